@@ -11,7 +11,8 @@ juce::String PluginInfo::toJson (juce::AudioPluginInstance& instance)
         parameters.add (describeParameter (*parameter));
 
     auto info = std::make_unique<juce::DynamicObject>();
-    info->setProperty ("name", description.name);
+    // VST2 hosts show the effect name; JUCE keeps it as the descriptive name (VST3 fills both alike).
+    info->setProperty ("name", description.descriptiveName.isNotEmpty() ? description.descriptiveName : description.name);
     info->setProperty ("vendor", description.manufacturerName);
     info->setProperty ("version", description.version);
     info->setProperty ("inputs", instance.getTotalNumInputChannels());
