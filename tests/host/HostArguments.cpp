@@ -40,6 +40,16 @@ int parsePositiveInteger (const juce::String& text, const juce::String& option)
     return (int) number;
 }
 
+double parseSampleRate (const juce::String& text)
+{
+    const double rate = parseNumber (text, "--rate");
+
+    if (rate < 1000.0 || rate > 1.0e6)
+        fail ("--rate needs a sample rate from 1000 to 1000000 Hz, not '" + text + "'");
+
+    return rate;
+}
+
 ParameterSetting parseSetting (const juce::String& text)
 {
     const int equals = text.lastIndexOfChar ('=');
@@ -107,15 +117,12 @@ void HostArguments::parseOption (const juce::String& option, const juce::String&
 
     if (option == "--in")          inputFile = cwd.getChildFile (value);
     else if (option == "--out")    outputFile = cwd.getChildFile (value);
-    else if (option == "--rate")   sampleRate = parseNumber (value, option);
+    else if (option == "--rate")   sampleRate = parseSampleRate (value);
     else if (option == "--block")  blockSize = parsePositiveInteger (value, option);
     else if (option == "--passes") passes = parsePositiveInteger (value, option);
     else if (option == "--set")    settings.push_back (parseSetting (value));
     else if (option == "--save")   saveFile = cwd.getChildFile (value);
     else if (option == "--load")   loadFile = cwd.getChildFile (value);
-
-    if (sampleRate.has_value() && ! (*sampleRate >= 1000.0 && *sampleRate <= 1.0e6))
-        fail ("--rate needs a sample rate from 1000 to 1000000 Hz");
 }
 
 void HostArguments::checkComplete() const

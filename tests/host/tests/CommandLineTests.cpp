@@ -34,6 +34,7 @@ const RefusedCommand refusedCommands[] = {
     { "UnknownOption", { "render", plugin, "--in", stereoIn, "--out", out, "--speed", "2" } },
     { "OptionWithoutValue", { "render", plugin, "--in", stereoIn, "--out", out, "--block" } },
     { "ZeroBlockSize", { "render", plugin, "--in", stereoIn, "--out", out, "--block", "0" } },
+    { "RateOfZero", { "render", plugin, "--in", stereoIn, "--out", out, "--rate", "0" } },
     { "TextBlockSize", { "render", plugin, "--in", stereoIn, "--out", out, "--block", "many" } },
     { "UnknownParameterName", { "render", plugin, "--in", stereoIn, "--out", out, "--set", "Loudness=0.5" } },
     { "UnknownParameterIndex", { "render", plugin, "--in", stereoIn, "--out", out, "--set", "99999=0.5" } },
