@@ -86,6 +86,18 @@ TEST_P (RenderTest, RenderingTwiceGivesTheSameSamples)
     EXPECT_TRUE (sameSamples (render (GetParam(), input, request), render (GetParam(), input, request)));
 }
 
+TEST_P (RenderTest, BlockSizeDoesNotChangeTheOutput)
+{
+    // The plug-in works sample by sample, so where the host cuts the blocks must not matter.
+    const auto input = AudioFiles::testSignal (2, 44100.0, signalSeconds);
+    const std::vector<std::string> settings { "Jitter=0.5", "Dither Enabled=1", "Sample Rate=0.3" };
+    const auto reference = render (GetParam(), input, { 44100.0, {}, 512, {}, settings });
+
+    for (const int blockSize : { 1, 37, 4096 })
+        EXPECT_TRUE (sameSamples (render (GetParam(), input, { 44100.0, {}, blockSize, {}, settings }), reference))
+            << "block size " << blockSize;
+}
+
 TEST_P (RenderTest, RateOptionOverridesTheFileRate)
 {
     const auto input = AudioFiles::testSignal (2, 44100.0, signalSeconds);
