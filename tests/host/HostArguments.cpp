@@ -50,7 +50,7 @@ double parseSampleRate (const juce::String& text)
     return rate;
 }
 
-ParameterSetting parseSetting (const juce::String& text)
+HostArguments::Setting parseSetting (const juce::String& text)
 {
     const int equals = text.lastIndexOfChar ('=');
 

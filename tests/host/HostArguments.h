@@ -6,18 +6,18 @@
 #include <optional>
 #include <vector>
 
-// One --set KEY=VALUE: a parameter index or name and a normalised value.
-struct ParameterSetting
-{
-    juce::String key;
-    float value = 0.0f;
-};
-
 // The parsed command line of zylkrin-host. Parsing throws HostError on anything it does not accept.
 class HostArguments
 {
 public:
     enum class Command { info, render, state };
+
+    // One --set KEY=VALUE: a parameter index or name and a normalised value.
+    struct Setting
+    {
+        juce::String key;
+        float value = 0.0f;
+    };
 
     static HostArguments parse (const juce::StringArray& arguments);
 
@@ -28,7 +28,7 @@ public:
     std::optional<double> sampleRate;
     int blockSize = 512;
     int passes = 1;
-    std::vector<ParameterSetting> settings;
+    std::vector<Setting> settings;
     juce::File saveFile;
     juce::File loadFile;
 

@@ -29,7 +29,7 @@ juce::AudioProcessorParameter& ParameterKeys::find (juce::AudioPluginInstance& i
     throw HostError (("unknown parameter '" + key + "'").toStdString());
 }
 
-void ParameterKeys::apply (juce::AudioPluginInstance& instance, const std::vector<ParameterSetting>& settings)
+void ParameterKeys::apply (juce::AudioPluginInstance& instance, const std::vector<HostArguments::Setting>& settings)
 {
     for (const auto& setting : settings)
         find (instance, setting.key).setValue (setting.value);

@@ -11,7 +11,7 @@ class ParameterKeys
 {
 public:
     static juce::AudioProcessorParameter& find (juce::AudioPluginInstance& instance, const juce::String& key);
-    static void apply (juce::AudioPluginInstance& instance, const std::vector<ParameterSetting>& settings);
+    static void apply (juce::AudioPluginInstance& instance, const std::vector<HostArguments::Setting>& settings);
 
 private:
     static bool isIndex (const juce::String& key);

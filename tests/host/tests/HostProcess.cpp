@@ -40,7 +40,7 @@ std::vector<std::string> HostProcess::environmentWithHome() const
     return variables;
 }
 
-HostResult HostProcess::run (const std::vector<std::string>& arguments) const
+HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments) const
 {
     // The child writes into files rather than pipes, so that neither side can block on the other.
     const auto outFile = home.getNonexistentChildFile ("host-stdout", ".txt", false);
@@ -67,7 +67,7 @@ HostResult HostProcess::run (const std::vector<std::string>& arguments) const
     int status = 0;
     while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
 
-    HostResult result;
+    Result result;
     result.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
     result.out = readAll (outFile);
     result.err = readAll (errFile);

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-struct HostResult
-{
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs zylkrin-host as a child process with HOME pointing at a folder of the test's own, so that
 // the plug-in's settings and presets never reach the real home folder.
 class HostProcess
 {
 public:
+    struct Result
+    {
+        int exitStatus = -1;
+        std::string out;
+        std::string err;
+    };
+
     explicit HostProcess (const juce::File& homeFolder);
 
-    HostResult run (const std::vector<std::string>& arguments) const;
+    Result run (const std::vector<std::string>& arguments) const;
 
 private:
     std::vector<std::string> environmentWithHome() const;
