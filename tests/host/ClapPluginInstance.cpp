@@ -216,7 +216,7 @@ void ClapPluginInstance::describe (const ClapLibrary& library, const clap_plugin
                                    juce::PluginDescription& description)
 {
     description.name = juce::String::fromUTF8 (descriptor.name);
-    description.descriptiveName = juce::String::fromUTF8 (descriptor.description);
+    description.descriptiveName = juce::String::fromUTF8 (descriptor.name);
     description.pluginFormatName = "CLAP";
     description.manufacturerName = juce::String::fromUTF8 (descriptor.vendor);
     description.version = juce::String::fromUTF8 (descriptor.version);
