@@ -11,7 +11,8 @@ namespace
 const char* const usage =
     "usage: zylkrin-host info PLUGIN\n"
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
-    "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)";
+    "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
+    "       zylkrin-host editor PLUGIN";
 
 [[noreturn]] void fail (const juce::String& message)
 {
@@ -92,6 +93,7 @@ HostArguments::Command HostArguments::parseCommand (const juce::String& word)
     if (word == "info")   return Command::info;
     if (word == "render") return Command::render;
     if (word == "state")  return Command::state;
+    if (word == "editor") return Command::editor;
 
     fail ("unknown command '" + word + "'");
 }
@@ -101,6 +103,7 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info:   return false;
+        case Command::editor: return false;
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state:  return juce::StringArray { "--set", "--save", "--load" }.contains (option);
     }

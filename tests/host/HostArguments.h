@@ -10,7 +10,7 @@
 class HostArguments
 {
 public:
-    enum class Command { info, render, state };
+    enum class Command { info, render, state, editor };
 
     // One --set KEY=VALUE: a parameter index or name and a normalised value.
     struct Setting

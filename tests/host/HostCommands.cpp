@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostCommands.h"
 
+#include "EditorCommand.h"
 #include "HostError.h"
 #include "ParameterKeys.h"
 #include "PluginInfo.h"
@@ -43,6 +44,7 @@ void HostCommands::execute()
         case HostArguments::Command::info:   info();   break;
         case HostArguments::Command::render: render(); break;
         case HostArguments::Command::state:  state();  break;
+        case HostArguments::Command::editor: EditorCommand (arguments.plugin, loader, out).run(); break;
     }
 }
 

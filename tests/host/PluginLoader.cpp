@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PluginLoader.h"
 
+#include "ClapPluginFormat.h"
 #include "HostError.h"
 
 PluginLoader::PluginLoader()
@@ -13,6 +14,7 @@ void PluginLoader::registerFormats()
 {
     formats.addFormat (new juce::VST3PluginFormat());
     formats.addFormat (new juce::VSTPluginFormat());
+    formats.addFormat (new ClapPluginFormat());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginLoader::load (const juce::File& file, double sampleRate, int blockSize)

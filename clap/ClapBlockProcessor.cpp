@@ -1,0 +1,189 @@
+#include "clap/ClapBlockProcessor.h"
+
+#include <cstring>
+
+ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, const ClapParameterMap& parameterMap,
+                                        ClapParameterOutbox& parameterOutbox)
+    : processor (processorToRun), map (parameterMap), outbox (parameterOutbox)
+{
+}
+
+void ClapBlockProcessor::prepare (uint32_t maxFramesToExpect)
+{
+    maxFrames = maxFramesToExpect;
+    scratch.setSize (2, (int) maxFrames, false, true, false);
+    midi.ensureSize (4096);
+}
+
+bool ClapBlockProcessor::isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept
+{
+    return header.space_id == CLAP_CORE_EVENT_SPACE_ID && header.type == type;
+}
+
+void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& event) noexcept
+{
+    auto* parameter = map.find (event.param_id);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto value = (float) juce::jlimit (0.0, 1.0, event.value);
+    const ClapParameterOutbox::ScopedHostChange fromHost;
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
+}
+
+void ClapBlockProcessor::applyParameterEvents (const clap_input_events_t& events) noexcept
+{
+    const auto count = events.size (&events);
+
+    for (uint32_t i = 0; i < count; ++i)
+        if (auto* header = events.get (&events, i); header != nullptr && isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
+            applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
+}
+
+void ClapBlockProcessor::addMidi (const clap_event_header_t& header, uint32_t segmentStart) noexcept
+{
+    const auto& event = reinterpret_cast<const clap_event_midi_t&> (header);
+    const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (event.data[0]);
+
+    if (event.data[0] >= 0x80 && length >= 1 && length <= 3)
+        midi.addEvent (event.data, length, (int) (juce::jmax (header.time, segmentStart) - segmentStart));
+}
+
+bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Channels& channels) noexcept
+{
+    if (process.audio_outputs_count == 0 || process.audio_outputs == nullptr)
+        return false;
+
+    auto& out = process.audio_outputs[0];
+
+    if (out.channel_count == 0 || out.data32 == nullptr || process.frames_count > maxFrames)
+        return false;
+
+    const auto* in = process.audio_inputs_count > 0 && process.audio_inputs != nullptr ? &process.audio_inputs[0] : nullptr;
+    const bool hasInput = in != nullptr && in->channel_count > 0 && in->data32 != nullptr;
+    const auto bytes = sizeof (float) * process.frames_count;
+
+    if (out.channel_count == 1)
+    {
+        // A host that hands over one channel gets the stereo engine fed with that channel on
+        // both sides; the left result is its output.
+        channels.left = scratch.getWritePointer (0);
+        channels.right = scratch.getWritePointer (1);
+        channels.monoOutput = out.data32[0];
+    }
+    else
+    {
+        channels.left = out.data32[0];
+        channels.right = out.data32[1];
+    }
+
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        auto* destination = c == 0 ? channels.left : channels.right;
+        const float* source = hasInput ? in->data32[juce::jmin (c, in->channel_count - 1)] : nullptr;
+
+        if (source == nullptr)
+            std::memset (destination, 0, bytes);
+        else if (source != destination)
+            std::memmove (destination, source, bytes);
+    }
+
+    out.constant_mask = 0;
+    return true;
+}
+
+void ClapBlockProcessor::runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept
+{
+    if (length > 0)
+    {
+        float* pointers[] = { channels.left, channels.right };
+        juce::AudioBuffer<float> view (pointers, 2, (int) start, (int) length);
+        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+
+        if (processor.isSuspended())
+            view.clear();
+        else
+            processor.processBlock (view, midi);
+    }
+
+    midi.clear();
+}
+
+int32_t ClapBlockProcessor::process (const clap_process_t& process) noexcept
+{
+    Channels channels;
+
+    if (! prepareChannels (process, channels))
+        return CLAP_PROCESS_ERROR;
+
+    const auto frames = process.frames_count;
+    const auto* events = process.in_events;
+    const auto count = events != nullptr ? events->size (events) : 0u;
+    uint32_t next = 0;
+    uint32_t start = 0;
+
+    midi.clear();
+
+    do
+    {
+        // Changes due at the start of this piece, and MIDI due there.
+        for (; next < count; ++next)
+        {
+            const auto* header = events->get (events, next);
+
+            if (header == nullptr)
+                continue;
+
+            if (header->time > start)
+                break;
+
+            if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
+                applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
+            else if (isCoreEvent (*header, CLAP_EVENT_MIDI))
+                addMidi (*header, start);
+        }
+
+        // The piece runs up to the next parameter change; MIDI on the way joins it.
+        auto end = frames;
+
+        for (; next < count; ++next)
+        {
+            const auto* header = events->get (events, next);
+
+            if (header == nullptr)
+                continue;
+
+            if (header->time >= frames)
+                break;
+
+            if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
+            {
+                end = header->time;
+                break;
+            }
+
+            if (isCoreEvent (*header, CLAP_EVENT_MIDI))
+                addMidi (*header, start);
+        }
+
+        runSegment (channels, start, end - start);
+
+        if (process.out_events != nullptr)
+            outbox.drainInto (*process.out_events, start);
+
+        start = end;
+    }
+    while (start < frames);
+
+    // Changes stamped beyond the block still count, after its last sample.
+    for (; next < count; ++next)
+        if (auto* header = events->get (events, next); header != nullptr && isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
+            applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
+
+    if (channels.monoOutput != nullptr)
+        std::memcpy (channels.monoOutput, channels.left, sizeof (float) * frames);
+
+    return CLAP_PROCESS_CONTINUE;
+}

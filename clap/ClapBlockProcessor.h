@@ -1,0 +1,46 @@
+#pragma once
+
+#include "clap/ClapAbi.h"
+#include "clap/ClapParameterMap.h"
+#include "clap/ClapParameterOutbox.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Runs one CLAP process call through the processor. The block is cut at the times of the host's
+// parameter changes, so that each change takes effect at its own sample; MIDI events go into the
+// framework's MIDI buffer at their positions within each piece. Allocates nothing once prepared.
+class ClapBlockProcessor
+{
+public:
+    ClapBlockProcessor (juce::AudioProcessor& processor, const ClapParameterMap& map, ClapParameterOutbox& outbox);
+
+    // Main thread, while inactive: buffers for blocks of up to maxFrames samples.
+    void prepare (uint32_t maxFrames);
+
+    int32_t process (const clap_process_t& process) noexcept;
+
+    // Applies every parameter value in the list at once (the host's flush outside of processing).
+    void applyParameterEvents (const clap_input_events_t& events) noexcept;
+
+    void applyParameterValue (const clap_event_param_value_t& event) noexcept;
+
+private:
+    struct Channels
+    {
+        float* left = nullptr;
+        float* right = nullptr;
+        float* monoOutput = nullptr;  // set when the host gave one output channel
+    };
+
+    bool prepareChannels (const clap_process_t& process, Channels& channels) noexcept;
+    void runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept;
+    void addMidi (const clap_event_header_t& header, uint32_t segmentStart) noexcept;
+    static bool isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept;
+
+    juce::AudioProcessor& processor;
+    const ClapParameterMap& map;
+    ClapParameterOutbox& outbox;
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer midi;
+    uint32_t maxFrames = 0;
+};

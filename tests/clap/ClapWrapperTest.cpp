@@ -1,0 +1,445 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The CLAP wrapper driven in-process through clap_entry, compared with the processor driven directly.
+#include "ClapInputEventList.h"
+#include "ClapOutputEventList.h"
+#include "ClapTestHost.h"
+#include "clap/ClapParameterMap.h"
+#include "clap/ClapParameterOutbox.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 1024;
+
+std::unique_ptr<juce::AudioProcessor> directProcessor()
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+juce::AudioBuffer<float> noise (int channels, int length, int seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (channels, length);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+    return buffer;
+}
+
+struct Change
+{
+    int parameterIndex;
+    uint32_t time;
+    double value;
+};
+
+struct Recorded
+{
+    uint16_t type;
+    clap_id id;
+    double value;
+};
+
+// Runs the buffer through the plug-in in blocks of blockSize, in place; changes belong to the last block.
+void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, const std::vector<Change>& changes,
+                         const juce::MidiBuffer& midiInLastBlock = {})
+{
+    auto* plugin = host.plugin;
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    ClapInputEventList events;
+    ClapOutputEventList output;
+
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const bool last = start + blockSize >= audio.getNumSamples();
+        events.clear();
+
+        for (const auto& change : changes)
+        {
+            clap_param_info_t info {};
+            params->get_info (plugin, (uint32_t) change.parameterIndex, &info);
+
+            if (last)
+                events.addParameterValue (info.id, change.value, change.time);
+        }
+
+        if (last)
+            for (const auto metadata : midiInLastBlock)
+                events.addMidi (metadata);
+
+        float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
+        clap_audio_buffer_t in { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
+        clap_audio_buffer_t out { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
+        clap_process_t process {};
+        process.frames_count = (uint32_t) juce::jmin (blockSize, audio.getNumSamples() - start);
+        process.audio_inputs = &in;
+        process.audio_outputs = &out;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        process.in_events = events.list();
+        process.out_events = output.list();
+        ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+    }
+
+    plugin->stop_processing (plugin);
+    plugin->deactivate (plugin);
+}
+
+// The same through the processor itself, the last block cut by hand at each change.
+void processDirectly (juce::AudioBuffer<float>& audio, const std::vector<Change>& changes, const juce::MidiBuffer& midiInLastBlock = {})
+{
+    auto processor = directProcessor();
+    const int lastStart = ((audio.getNumSamples() - 1) / blockSize) * blockSize;
+    int position = 0;
+
+    const auto run = [&] (int end, const juce::MidiBuffer& midi)
+    {
+        if (end <= position)
+            return;
+
+        juce::MidiBuffer piece;
+        piece.addEvents (midi, position - lastStart, end - position, -(position - lastStart));
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, position, end - position);
+        processor->processBlock (view, piece);
+        position = end;
+    };
+
+    for (int start = 0; start < lastStart; start += blockSize)
+        run (start + blockSize, {});
+
+    for (const auto& change : changes)
+    {
+        run (lastStart + (int) change.time, midiInLastBlock);
+        auto* parameter = processor->getParameters()[change.parameterIndex];
+        parameter->setValue ((float) change.value);
+        parameter->sendValueChangedMessageToListeners ((float) change.value);
+    }
+
+    run (audio.getNumSamples(), midiInLastBlock);
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+} // namespace
+
+TEST (ClapWrapper, DescribesThePlugIn)
+{
+    extern const clap_plugin_entry_t clap_entry;
+    ASSERT_GE (clap_entry.clap_version.major, 1u);
+
+    const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
+    ASSERT_NE (factory, nullptr);
+    ASSERT_EQ (factory->get_plugin_count (factory), 1u);
+
+    const auto* d = factory->get_plugin_descriptor (factory, 0);
+    EXPECT_STREQ (d->id, "com.zyl-orvumark.zyl-krin");
+    EXPECT_STREQ (d->name, "ZYL KRIN plugin");
+    EXPECT_STREQ (d->vendor, "ZYL-Orvumark");
+    EXPECT_STREQ (d->version, "2.0.3");
+    EXPECT_STREQ (d->description, "ZYL-KRIN");
+    ASSERT_NE (d->features, nullptr);
+    EXPECT_STREQ (d->features[0], "audio-effect");
+    EXPECT_STREQ (d->features[1], "lo-fi");
+    EXPECT_EQ (d->features[2], nullptr);
+}
+
+TEST (ClapWrapper, OffersStereoPortsOneMidiInputAndNoLatency)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+
+    const auto* audio = host.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+    const auto* notes = host.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
+    const auto* latency = host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    ASSERT_TRUE (audio && notes && latency);
+
+    for (bool isInput : { true, false })
+    {
+        clap_audio_port_info_t info {};
+        ASSERT_EQ (audio->count (host.plugin, isInput), 1u);
+        ASSERT_TRUE (audio->get (host.plugin, 0, isInput, &info));
+        EXPECT_EQ (info.channel_count, 2u);
+        EXPECT_STREQ (info.port_type, CLAP_PORT_STEREO);
+        EXPECT_EQ (info.flags & CLAP_AUDIO_PORT_IS_MAIN, (uint32_t) CLAP_AUDIO_PORT_IS_MAIN);
+    }
+
+    clap_note_port_info_t note {};
+    EXPECT_EQ (notes->count (host.plugin, false), 0u);
+    ASSERT_EQ (notes->count (host.plugin, true), 1u);
+    ASSERT_TRUE (notes->get (host.plugin, 0, true, &note));
+    EXPECT_EQ (note.supported_dialects, (uint32_t) CLAP_NOTE_DIALECT_MIDI);
+    EXPECT_EQ (note.preferred_dialect, (uint32_t) CLAP_NOTE_DIALECT_MIDI);
+    EXPECT_EQ (latency->get (host.plugin), 0u);
+}
+
+TEST (ClapWrapper, ParametersCarryStableIdsNamesAndTheProcessorsTexts)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    auto reference = directProcessor();
+    const auto& expected = reference->getParameters();
+
+    ASSERT_EQ (params->count (host.plugin), 21u);
+    ASSERT_EQ (expected.size(), 21);
+    std::set<clap_id> ids;
+
+    for (uint32_t i = 0; i < 21; ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (host.plugin, i, &info));
+        auto* parameter = expected[(int) i];
+        const auto stringId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+
+        EXPECT_EQ (info.id, ClapParameterMap::hashParameterId (stringId)) << stringId;
+        EXPECT_STREQ (info.name, parameter->getName (255).toRawUTF8());
+        EXPECT_EQ (info.min_value, 0.0);
+        EXPECT_EQ (info.max_value, 1.0);
+        EXPECT_FLOAT_EQ ((float) info.default_value, parameter->getDefaultValue());
+        EXPECT_NE (info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
+        ids.insert (info.id);
+
+        for (double value : { 0.0, 0.37, 1.0 })
+        {
+            char text[256] {};
+            ASSERT_TRUE (params->value_to_text (host.plugin, info.id, value, text, sizeof (text)));
+            EXPECT_STREQ (text, parameter->getText ((float) value, 255).toRawUTF8());
+
+            double parsed = -1.0;
+            ASSERT_TRUE (params->text_to_value (host.plugin, info.id, text, &parsed));
+            EXPECT_FLOAT_EQ ((float) parsed, parameter->getValueForText (text));
+        }
+    }
+
+    EXPECT_EQ (ids.size(), 21u);
+    EXPECT_FALSE (params->get_info (host.plugin, 21, nullptr));
+}
+
+TEST (ClapWrapper, ParameterChangesTakeEffectAtTheirSamplePosition)
+{
+    // Index 0 is the output volume; the engine ramps it from the sample the change reaches it.
+    const std::vector<std::vector<Change>> cases {
+        { { 0, 0, 0.1 } },
+        { { 0, 300, 0.1 } },
+        { { 0, 300, 0.1 }, { 0, 300, 0.9 } },
+        { { 0, 17, 0.2 }, { 15, 511, 0.3 }, { 0, 1023, 1.0 } },
+    };
+
+    for (const auto& changes : cases)
+    {
+        const auto input = noise (2, 3 * blockSize, 11);
+        auto throughClap = input, direct = input, unchanged = input;
+
+        ClapTestHost host;
+        ASSERT_NE (host.createPlugin(), nullptr);
+        processThroughClap (host, throughClap, changes);
+        processDirectly (direct, changes);
+        processDirectly (unchanged, {});
+
+        EXPECT_TRUE (identical (throughClap, direct)) << "first change at " << changes.front().time;
+        EXPECT_FALSE (identical (throughClap, unchanged)) << "the change must be audible";
+    }
+}
+
+TEST (ClapWrapper, MidiEventsReachTheProcessorAtTheirPositions)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 5);
+    midi.addEvent (juce::MidiMessage::controllerEvent (3, 7, 0), 400);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 401);
+
+    const auto input = noise (2, 2 * blockSize, 5);
+    auto throughClap = input, direct = input;
+
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    processThroughClap (host, throughClap, { { 0, 200, 0.4 } }, midi);
+    processDirectly (direct, { { 0, 200, 0.4 } }, midi);
+
+    EXPECT_TRUE (identical (throughClap, direct));
+}
+
+TEST (ClapWrapper, OneChannelBuffersGetTheLeftResultOfTheSignalOnBothSides)
+{
+    const auto mono = noise (1, 2 * blockSize, 3);
+    juce::AudioBuffer<float> throughClap (mono), stereo (2, mono.getNumSamples());
+    stereo.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    stereo.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
+
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    processThroughClap (host, throughClap, {});
+    processDirectly (stereo, {});
+
+    EXPECT_EQ (std::memcmp (throughClap.getReadPointer (0), stereo.getReadPointer (0),
+                            sizeof (float) * (size_t) mono.getNumSamples()), 0);
+}
+
+TEST (ClapWrapper, FlushAppliesHostValuesWithoutEchoingThem)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    clap_param_info_t info {};
+    params->get_info (host.plugin, 5, &info);
+
+    ClapInputEventList in;
+    in.addParameterValue (info.id, 0.25, 0);
+    std::vector<Recorded> echoed;
+    ClapOutputEventList out;
+    out.onParameterValue = [&] (clap_id id, double v) { echoed.push_back ({ CLAP_EVENT_PARAM_VALUE, id, v }); };
+    params->flush (host.plugin, in.list(), out.list());
+
+    double value = -1.0;
+    ASSERT_TRUE (params->get_value (host.plugin, info.id, &value));
+    EXPECT_FLOAT_EQ ((float) value, 0.25f);
+    EXPECT_TRUE (echoed.empty());
+    EXPECT_EQ (host.flushRequests, 0);
+}
+
+TEST (ClapWrapper, ChangesMadeInsideThePlugInGoBackInsideGestures)
+{
+    auto processor = directProcessor();
+    ClapParameterMap map (*processor);
+    ClapParameterOutbox outbox (*processor, map);
+    int queued = 0;
+    outbox.onChangeQueued = [&] { ++queued; };
+
+    auto* parameter = processor->getParameters()[13];
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (0.75f);
+    parameter->endChangeGesture();
+
+    {
+        const ClapParameterOutbox::ScopedHostChange fromHost;
+        processor->getParameters()[2]->setValueNotifyingHost (0.5f);
+    }
+
+    std::vector<Recorded> events;
+    ClapOutputEventList out;
+    out.onParameterValue = [&] (clap_id id, double v) { events.push_back ({ CLAP_EVENT_PARAM_VALUE, id, v }); };
+    out.onGesture = [&] (clap_id id, bool begin)
+    {
+        events.push_back ({ (uint16_t) (begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END), id, 0.0 });
+    };
+    outbox.drainInto (*out.list(), 0);
+
+    const auto id = map.idOf (13);
+    ASSERT_EQ (events.size(), 3u);
+    EXPECT_EQ (events[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (events[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_FLOAT_EQ ((float) events[1].value, 0.75f);
+    EXPECT_EQ (events[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+
+    for (const auto& e : events)
+        EXPECT_EQ (e.id, id);
+
+    EXPECT_EQ (queued, 3);
+    events.clear();
+    outbox.drainInto (*out.list(), 0);
+    EXPECT_TRUE (events.empty());
+}
+
+TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    const auto* state = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    ASSERT_NE (state, nullptr);
+
+    clap_param_info_t info {};
+    params->get_info (host.plugin, 13, &info);
+    ClapInputEventList in;
+    in.addParameterValue (info.id, 0.625, 0);
+    params->flush (host.plugin, in.list(), nullptr);
+
+    // A stream that takes one byte per call.
+    struct Sink { clap_ostream_t stream; juce::MemoryBlock data; } sink { { &sink, nullptr }, {} };
+    sink.stream.write = [] (const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
+    {
+        static_cast<Sink*> (s->ctx)->data.append (buffer, size > 0 ? 1 : 0);
+        return size > 0 ? 1 : 0;
+    };
+    ASSERT_TRUE (state->save (host.plugin, &sink.stream));
+
+    auto reference = directProcessor();
+    reference->getParameters()[13]->setValueNotifyingHost (0.625f);
+    juce::MemoryBlock expected;
+    reference->getStateInformation (expected);
+    EXPECT_EQ (sink.data, expected);
+
+    if (sink.data.isEmpty())
+        GTEST_SKIP() << "the processor writes no state yet";
+
+    in.clear();
+    in.addParameterValue (info.id, 0.0, 0);
+    params->flush (host.plugin, in.list(), nullptr);
+
+    struct Source { clap_istream_t stream; const juce::MemoryBlock& data; size_t position; } source { { &source, nullptr }, sink.data, 0 };
+    source.stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
+    {
+        auto* self = static_cast<Source*> (s->ctx);
+        const auto count = (size_t) std::min<uint64_t> ({ size, 3, self->data.getSize() - self->position });
+        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
+        self->position += count;
+        return (int64_t) count;
+    };
+    const auto rescansBefore = host.rescans;
+    ASSERT_TRUE (state->load (host.plugin, &source.stream));
+
+    double value = -1.0;
+    params->get_value (host.plugin, info.id, &value);
+    EXPECT_FLOAT_EQ ((float) value, 0.625f);
+    EXPECT_GT (host.rescans, rescansBefore);
+}
+
+TEST (ClapWrapper, TheHostTimerPumpsTheMessageQueue)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    ASSERT_EQ (host.registeredTimers.size(), 1u);
+    const auto* timers = host.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+    ASSERT_NE (timers, nullptr);
+
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&] { delivered = true; });
+    timers->on_timer (host.plugin, host.registeredTimers.front() + 100);
+    EXPECT_FALSE (delivered) << "a timer id that is not the plug-in's dispatches nothing";
+
+    timers->on_timer (host.plugin, host.registeredTimers.front());
+    EXPECT_TRUE (delivered);
+}
+
+TEST (ClapWrapper, WithoutHostTimersMainThreadCallsPumpTheQueue)
+{
+    ClapTestHost host (false);
+    ASSERT_NE (host.createPlugin(), nullptr);
+    EXPECT_TRUE (host.registeredTimers.empty());
+
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&] { delivered = true; });
+    host.plugin->on_main_thread (host.plugin);
+    EXPECT_TRUE (delivered);
+}
