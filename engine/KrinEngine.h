@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/Chebyshev.h"
+#include "engine/DelayLine.h"
+#include "engine/HiirOversampler.h"
+#include "engine/LinearSmoother.h"
+#include "engine/MuLawDeltaCoder.h"
+#include "engine/ParameterIdHandover.h"
+#include "engine/ShelfFilter.h"
+#include "engine/ZylSincInterpolator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class Params;
+
+// The converter chain, one stereo sample per call, in place. Parameter values arrive on any thread
+// through parameterChanged and are stored as single atomics; everything else belongs to the audio thread.
+class KrinEngine : private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit KrinEngine (Params& params);
+    ~KrinEngine() override;
+
+    void process (float* left, float* right);
+    void setSampleRate (float hostRate);
+    void reset();
+
+    juce::String getLastChangedParameterId() const { return lastChangedParameterId.load(); }
+
+    // Read by the editor's meters and the preset code on other threads.
+    std::atomic<float> outputLevelLeft { 0.0f }, outputLevelRight { 0.0f };
+    std::atomic<float> inputClipLevel { 0.0f }, driveClipLevel { 0.0f };
+    std::atomic<int> loadMuteCounter { 0 };
+    std::atomic<int> targetSampleRate { 48000 };
+    std::atomic<float> hostSampleRate { 44100.0f };
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void applyAllParameterValues();
+
+    std::int32_t nextRandom();
+    static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
+
+    // Frame steps.
+    void advanceSmoothers();
+    void applyModeChange();
+    void updateFilterCutoffs();
+    float nextMuteFade();
+
+    // Stages of the converter chain.
+    void saturateInput (float* left, float* right);
+    void sampleConverter (const float* left, const float* right, float stepRatio);
+    void quantise();
+    void reconstruct (float stepRatio);
+    void filterReconstruction();
+    void driveOutput();
+    void equalise();
+
+    template <typename T>
+    static T relaxed (const std::atomic<T>& value) { return value.load (std::memory_order_relaxed); }
+
+    LinearSmoother muteFade { 20.0f, 0.0f };
+    LinearSmoother volumeSmoother { 200.0f, 0.0f };
+    LinearSmoother driveSmoother { 200.0f, 1.0f };
+    LinearSmoother inputGainSmoother { 200.0f, 1.0f };
+    LinearSmoother rateRatioSmoother { 200.0f, 1.0f };
+    LinearSmoother bitScaleLinearSmoother { 200.0f, 1.0f };
+    LinearSmoother bitScaleMuLawSmoother { 200.0f, 1.0f };
+
+    std::unique_ptr<ZylSincInterpolator> sincInterpolator, sincInterpolatorLeft, sincInterpolatorRight;
+    std::unique_ptr<HiirOversampler<2>> inputOversampler, driveOversampler;
+    DelayLine dryDelayLeft, dryDelayRight;
+    float oversampleBufferLeft[8] {}, oversampleBufferRight[8] {};
+    ShelfFilter hissShelf, lowShelf;
+
+    std::int32_t randomSeed = 1;
+
+    // Parameter values in internal form, written by parameterChanged on any thread.
+    std::atomic<float> volumeGain { 1.0f };
+    std::atomic<float> bitScaleLinear { 1.0f };
+    std::atomic<float> bitScaleMuLaw { 1.0f };
+    std::atomic<float> deltaBias { 1.0f };
+    std::atomic<int> quantiseLevels { 65535 };
+    std::atomic<bool> muLawEnabled { false }, muLawDeltaEnabled { false };
+    std::atomic<float> driveAmount { 0.0f };
+    std::atomic<float> inputGain { 1.0f };
+    std::atomic<float> jitterAmount { 0.0f };
+    std::atomic<float> dryWet { 1.0f };
+    std::atomic<bool> eqEnabled { true };
+    std::atomic<bool> stereoJitterEnabled { false };
+    std::atomic<float> qualityAmount { 1.0f };
+    float lastAdcQuality = -1.0f;
+    std::atomic<bool> ditherEnabled { false };
+    float ditherState = 0.0f;
+    float lastCutoffRatio = -1.0f;
+    std::atomic<float> lowAmount { 0.5f }, hissAmount { 0.5f };
+    std::atomic<bool> reconstructionFilter1Enabled { false }, reconstructionFilter2Enabled { false };
+    std::atomic<int> reconstructionMode { 0 };
+
+    // Switching stereo jitter restarts both converter clocks; the audio thread does it before its next sample.
+    std::atomic<bool> clockRestartPending { false };
+
+    float inputHistoryLeft[5] {}, inputHistoryRight[5] {};
+    float outputHistoryLeft[5] {}, outputHistoryRight[5] {};
+    float interpolatedLeft = 0.0f, interpolatedRight = 0.0f;
+    float previousHeldLeft = 0.0f, previousHeldRight = 0.0f;
+    float heldLeft = 0.0f, heldRight = 0.0f;
+    float wetLeft = 0.0f, wetRight = 0.0f;
+    std::atomic<bool> oversamplingOn { false };
+    bool appliedEqEnabled = false, appliedFilter1Enabled = false, appliedFilter2Enabled = false;
+    int appliedReconstructionMode = -1;
+    std::unique_ptr<Chebyshev> adcFilter;
+    float phaseLeft = 0.0f, phaseRight = 0.0f;
+    MuLawDeltaCoder muLawDeltaCoder;
+    std::unique_ptr<Chebyshev> reconstructionFilter1, reconstructionFilter2;
+    float driveStateLeft = 0.0f, driveStateRight = 0.0f;
+    float meterDecay = 0.5f / 44100.0f;
+    float meterDecayOversampled = 0.5f / 44100.0f / 8.0f;
+
+    Params* paramSet;
+    ParameterIdHandover lastChangedParameterId;
+    float dryLatency = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE (KrinEngine)
+};

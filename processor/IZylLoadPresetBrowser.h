@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the preset browser needs of the processor. Objects are never deleted through this interface.
+class IZylLoadPresetBrowser
+{
+public:
+    virtual void loadPreset (juce::String path) = 0;
+    virtual void savePreset (juce::String path) = 0;
+    virtual juce::String getProgramFullPath() = 0;
+    virtual juce::String getProgramNameInternal() = 0;
+    virtual void setProgramFullPath (juce::String path) = 0;
+    virtual void setProgramNameInternal (juce::String name) = 0;
+};

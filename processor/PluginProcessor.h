@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/KrinEngine.h"
+#include "processor/IZylProcessorInterface.h"
+#include "processor/LockedString.h"
+#include "processor/Params.h"
+#include "processor/ZylMidiProcessor.h"
+
+#include <atomic>
+#include <memory>
+
+// The object the host drives: owns the parameters, the engine and the MIDI state, runs the engine
+// sample by sample with controller changes applied at their exact positions, and keeps the current preset.
+class ZylAudioProcessor : public juce::AudioProcessor, public IZylProcessorInterface
+{
+public:
+    ZylAudioProcessor();
+    ~ZylAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void loadPreset (juce::String path) override;
+    void savePreset (juce::String path) override;
+    juce::String getProgramFullPath() override;
+    void setProgramFullPath (juce::String path) override;
+    juce::String getProgramNameInternal() override;
+    void setProgramNameInternal (juce::String name) override;
+    juce::String getDefaultPresetDirectory() override;
+    void undo() override;
+    void redo() override;
+
+    void processMidiPerSample (int sampleIndex);
+
+    std::unique_ptr<Params> params;
+    LockedString programFullPath;
+    LockedString programNameInternal;
+    std::atomic<bool> midiLearnEnabled { false };
+    std::unique_ptr<KrinEngine> engine;
+    float lastSampleRate = 44100.0f;
+    juce::CriticalSection midiMapLock;
+    std::unique_ptr<ZylMidiProcessor> midiProcessor;
+    juce::HashMap<int, juce::String> midiMap;
+
+private:
+    void applyControllerChange (int controller, int value);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylAudioProcessor)
+};
