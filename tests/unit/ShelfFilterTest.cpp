@@ -72,8 +72,9 @@ TEST (ShelfFilter, HalfAmountLeavesTheSignalUnchanged)
             const float l = noise (rng), r = noise (rng);
             float left = l, right = r;
             f.processStereo (left, right);
-            ASSERT_NEAR (left, l, 1e-5f);
-            ASSERT_NEAR (right, r, 1e-5f);
+            // Rounding errors recirculate through poles close to z = 1 at low corner frequencies.
+            ASSERT_NEAR (left, l, 5e-5f);
+            ASSERT_NEAR (right, r, 5e-5f);
         }
     }
 }
