@@ -39,9 +39,15 @@ struct KrinEngineProbe
     void setJitter (float amount) { engine.jitterAmount = amount; }
     void setStereoJitter (bool on) { engine.stereoJitterEnabled = on; }
 
-    void quantise (float stepRatio = 1.0f) { engine.quantise (stepRatio); }
+    void saturateInput (float& left, float& right) { engine.saturateInput (&left, &right); }
     void sampleConverter (float left, float right, float stepRatio) { engine.sampleConverter (&left, &right, stepRatio); }
+    void quantise (float stepRatio = 1.0f) { engine.quantise (stepRatio); }
+    void reconstruct (float stepRatio) { engine.reconstruct (stepRatio); }
+    void filterReconstruction() { engine.filterReconstruction(); }
     void driveOutput() { engine.driveOutput(); }
+    void equalise() { engine.equalise(); }
+    void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
+    void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
     float solveDrive (float x, float& state) const { return engine.solveDrive (x, state); }
 };
 
@@ -65,3 +71,23 @@ public:
 private:
     unsigned int savedCsr;
 };
+
+// Every costly switch on: 8x oversampling, sinc reconstruction, both reconstruction filters, stereo
+// jitter at full depth, the mu-law delta coder, the EQ, full drive and an ADC quality of 0.5.
+inline void setHeaviestSetting (EngineFixtureProcessor& f)
+{
+    f.set ("oversamplingEnabled", 1.0f);
+    f.set ("reconstructionmode", 3.0f);
+    f.set ("recosntructionfilter1", 1.0f);
+    f.set ("recosntructionfilter2", 1.0f);
+    f.set ("stereojitter", 1.0f);
+    f.set ("jitter", 1.0f);
+    f.set ("mulaw", 1.0f);
+    f.set ("mulawdeltamode", 1.0f);
+    f.set ("enableEq", 1.0f);
+    f.set ("hiss", 0.8f);
+    f.set ("low", 0.3f);
+    f.set ("drive", 1.0f);
+    f.set ("adcQuality", 0.5f);
+    f.set ("samplerate", 0.2f);
+}

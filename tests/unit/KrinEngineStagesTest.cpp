@@ -478,29 +478,11 @@ INSTANTIATE_TEST_SUITE_P (Modes, KrinEngineDryLatency,
                                              LatencyCase { 0, true, 8 }, LatencyCase { 1, true, 9 },
                                              LatencyCase { 2, true, 8 }, LatencyCase { 3, true, 11 }));
 
-void setHeaviest (EngineFixtureProcessor& f)
-{
-    f.set ("oversamplingEnabled", 1.0f);
-    f.set ("reconstructionmode", 3.0f);
-    f.set ("recosntructionfilter1", 1.0f);
-    f.set ("recosntructionfilter2", 1.0f);
-    f.set ("stereojitter", 1.0f);
-    f.set ("jitter", 1.0f);
-    f.set ("mulaw", 1.0f);
-    f.set ("mulawdeltamode", 1.0f);
-    f.set ("enableEq", 1.0f);
-    f.set ("hiss", 0.8f);
-    f.set ("low", 0.3f);
-    f.set ("drive", 1.0f);
-    f.set ("adcQuality", 0.5f);
-    f.set ("samplerate", 0.2f);
-}
-
 std::vector<float> render (bool heaviest)
 {
     EngineFixtureProcessor fixture;
     if (heaviest)
-        setHeaviest (fixture);
+        setHeaviestSetting (fixture);
     std::vector<float> out;
     for (int n = 0; n < 4000; ++n)
     {
