@@ -35,6 +35,13 @@ constexpr int modeSinc = 3;
 constexpr float hissFrequency = 8000.0f;
 constexpr float lowFrequency = 250.0f;
 
+// std::max (l, r) lane by lane: l unless l < r.
+__m128 larger (__m128 l, __m128 r)
+{
+    const __m128 takeRight = _mm_cmplt_ps (l, r);
+    return _mm_or_ps (_mm_and_ps (takeRight, r), _mm_andnot_ps (takeRight, l));
+}
+
 template <size_t N>
 void shiftIn (float (&history)[N], float newest)
 {
@@ -316,6 +323,24 @@ float KrinEngine::fastTanh (float x)
     return 2.0f / (1.0f + fastPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
 }
 
+__m128 KrinEngine::fastTanh4 (__m128 x)
+{
+    const __m128 clamped = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-10.0f)), _mm_set1_ps (10.0f));
+    const __m128 p = _mm_mul_ps (_mm_mul_ps (clamped, _mm_set1_ps (-2.0f)), _mm_set1_ps (1.442695f));
+
+    // fastPow2, lane by lane. |p| < 29 here, so the integer conversions cannot overflow.
+    const __m128 offset = _mm_and_ps (_mm_cmplt_ps (p, _mm_setzero_ps()), _mm_set1_ps (1.0f));
+    const __m128 q = _mm_max_ps (p, _mm_set1_ps (-126.0f));
+    const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (q));
+    const __m128 z = _mm_add_ps (_mm_sub_ps (q, truncated), offset);
+    const __m128 bend = _mm_div_ps (_mm_set1_ps (27.728024f), _mm_sub_ps (_mm_set1_ps (4.8425255f), z));
+    const __m128 exponent = _mm_sub_ps (_mm_add_ps (_mm_add_ps (q, _mm_set1_ps (121.274055f)), bend),
+                                        _mm_mul_ps (_mm_set1_ps (1.4901291f), z));
+    const __m128 power = _mm_castsi128_ps (_mm_cvttps_epi32 (_mm_mul_ps (exponent, _mm_set1_ps (8388608.0f))));
+
+    return _mm_sub_ps (_mm_div_ps (_mm_set1_ps (2.0f), _mm_add_ps (_mm_set1_ps (1.0f), power)), _mm_set1_ps (1.0f));
+}
+
 float KrinEngine::lagrange5 (const float* h, float t)
 {
     const double x = t;
@@ -348,17 +373,22 @@ void KrinEngine::saturateInput (float* left, float* right)
 
     inputOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, *left, *right);
 
+    // The 16 curve evaluations are independent: four at a time in vector lanes.
+    alignas (16) float pull[8];
+    for (int k = 0; k < 8; k += 4)
+    {
+        const __m128 l = _mm_loadu_ps (oversampleBufferLeft + k);
+        const __m128 r = _mm_loadu_ps (oversampleBufferRight + k);
+        const __m128 saturatedLeft = fastTanh4 (l);
+        const __m128 saturatedRight = fastTanh4 (r);
+        _mm_storeu_ps (oversampleBufferLeft + k, saturatedLeft);
+        _mm_storeu_ps (oversampleBufferRight + k, saturatedRight);
+        _mm_store_ps (pull + k, _mm_sub_ps (larger (l, r), larger (saturatedLeft, saturatedRight)));
+    }
+
     float level = relaxed (inputClipLevel);
     for (int k = 0; k < 8; ++k)
-    {
-        float& l = oversampleBufferLeft[k];
-        float& r = oversampleBufferRight[k];
-        const float before = std::max (l, r);
-        l = fastTanh (l);
-        r = fastTanh (r);
-        const float after = std::max (l, r);
-        level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
-    }
+        level = peakMeterStep (level, std::abs (pull[k]), meterDecayOversampled);
     inputClipLevel.store (level, std::memory_order_relaxed);
 
     inputOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, left, right);

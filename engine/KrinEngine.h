@@ -13,6 +13,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <atomic>
+#include <xmmintrin.h>
 #include <cstdint>
 #include <memory>
 
@@ -78,6 +79,9 @@ public:
     // Fast approximations of the saturation curve, also used by the tests.
     static float fastPow2 (float p);
     static float fastTanh (float x);
+
+    // fastTanh on four values at once, lane by lane with exactly the scalar operations.
+    static __m128 fastTanh4 (__m128 x);
 
     // Fourth-order Lagrange polynomial through five values at the nodes 2 (h[0], the newest) down
     // to -2 (h[4]), evaluated at t in [0, 1).

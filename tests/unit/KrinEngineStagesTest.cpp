@@ -41,6 +41,21 @@ TEST (KrinEngineCurves, FastTanhFollowsTheHyperbolicTangent)
     EXPECT_EQ (KrinEngine::fastTanh (-25.0f), KrinEngine::fastTanh (-10.0f));
 }
 
+TEST (KrinEngineCurves, VectorTanhMatchesTheScalarCurveExactly)
+{
+    std::vector<float> inputs { 0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 10.0f, -10.0f, 11.0f, -1e9f, 1e-30f, -3.0f };
+    for (float x = -12.0f; x <= 12.0f; x += 0.00731f)
+        inputs.push_back (x);
+
+    for (size_t i = 0; i + 4 <= inputs.size(); i += 4)
+    {
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, KrinEngine::fastTanh4 (_mm_loadu_ps (&inputs[i])));
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_EQ (bitsOf (lanes[k]), bitsOf (KrinEngine::fastTanh (inputs[i + k]))) << inputs[i + k];
+    }
+}
+
 TEST (KrinEngineCurves, FastTanhOfASubnormalIsZeroUnderDenormalsAreZero)
 {
     EngineFixtureProcessor withFtzDaz;
