@@ -616,34 +616,64 @@ float KrinEngine::driveCurve (float u)
 // back five times harder than positive ones, which makes the curve asymmetric.
 float KrinEngine::solveDrive (float x, float& state) const
 {
-    constexpr int maxIterations = 11;
-    constexpr int maxConvergedIterations = 9;
-
     float y = 0.0f;
     if (! (x > -5e-7f && x < 5e-7f))
     {
         const float drive = driveSmoother.current;
         const float a = x > 0.0f ? 0.2f * drive : drive;
-        y = state;
-        int iterations = 0;
-        float e;
-        do
-        {
-            const float u = x - a * y;
-            const float u2 = u * u;
-            e = y - driveCurve (u);
-            const float denominator = 15.0f * u2 + 50.0f;
-            const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / denominator
-                                        - 30.0f * u2 * (u2 + 50.0f) / (denominator * denominator));
-            y = y - e / d;
-            ++iterations;
-        } while (! (std::abs (e) <= 1e-4f) && iterations < maxIterations);
-
-        if (iterations > maxConvergedIterations)
-            y = 0.0f;
+        y = a == 0.0f ? solveWithoutFeedback (x, state) : solveWithFeedback (x, a, state);
     }
     state = y;
     return y;
+}
+
+namespace
+{
+constexpr int maxDriveIterations = 11;
+constexpr int maxConvergedDriveIterations = 9;
+constexpr float driveTolerance = 1e-4f;
+
+float driveSlopeBracket (float u2)
+{
+    const float denominator = 15.0f * u2 + 50.0f;
+    return (3.0f * u2 + 50.0f) / denominator - 30.0f * u2 * (u2 + 50.0f) / (denominator * denominator);
+}
+} // namespace
+
+float KrinEngine::solveWithFeedback (float x, float a, float y)
+{
+    int iterations = 0;
+    float e;
+    do
+    {
+        const float u = x - a * y;
+        e = y - driveCurve (u);
+        const float d = 1.0f + a * driveSlopeBracket (u * u);
+        y = y - e / d;
+        ++iterations;
+    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
+
+    return iterations > maxConvergedDriveIterations ? 0.0f : y;
+}
+
+// The same iteration with a = 0. The start value is always finite (a failed solve leaves 0), so
+// x - 0 * y is x in every round and the curve value and the derivative can be taken once; the
+// derivative is then exactly 1 unless the curve overflows.
+float KrinEngine::solveWithoutFeedback (float x, float y)
+{
+    const float target = driveCurve (x);
+    const float d = 1.0f + 0.0f * driveSlopeBracket (x * x);
+
+    int iterations = 0;
+    float e;
+    do
+    {
+        e = y - target;
+        y = y - (d == 1.0f ? e : e / d);
+        ++iterations;
+    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
+
+    return iterations > maxConvergedDriveIterations ? 0.0f : y;
 }
 
 void KrinEngine::driveOutput()

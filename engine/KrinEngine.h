@@ -74,6 +74,8 @@ private:
     static float quantiseMuLawSample (float held, float levelScale);
     void reconstructSinc (float fracLeft, float fracRight);
     float solveDrive (float x, float& state) const;
+    static float solveWithFeedback (float x, float a, float y);
+    static float solveWithoutFeedback (float x, float y);
 
 public:
     // Fast approximations of the saturation curve, also used by the tests.

@@ -417,6 +417,53 @@ TEST (KrinEngineDrive, SolutionsSatisfyTheFeedbackEquation)
     }
 }
 
+// The drive equation solved exactly as stated, without any shortcut.
+float referenceSolve (float x, float drive, float& state)
+{
+    float y = 0.0f;
+    if (! (x > -5e-7f && x < 5e-7f))
+    {
+        const float a = x > 0.0f ? 0.2f * drive : drive;
+        y = state;
+        int iterations = 0;
+        float e;
+        do
+        {
+            const float u = x - a * y;
+            const float u2 = u * u;
+            e = y - u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
+            const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / (15.0f * u2 + 50.0f)
+                                        - 30.0f * u2 * (u2 + 50.0f) / ((15.0f * u2 + 50.0f) * (15.0f * u2 + 50.0f)));
+            y = y - e / d;
+            ++iterations;
+        } while (! (std::abs (e) <= 1e-4f) && iterations < 11);
+        if (iterations > 9)
+            y = 0.0f;
+    }
+    state = y;
+    return y;
+}
+
+TEST (KrinEngineDrive, SolverMatchesTheStatedIterationBitForBit)
+{
+    EngineFixtureProcessor fixture;
+    KrinEngineProbe probe (fixture.engine());
+    for (float drive : { 0.0f, 0.3f, 1.0f })
+    {
+        probe.driveCurrent() = drive;
+        float state = 0.0f, referenceState = 0.0f;
+        for (int n = 0; n < 20000; ++n)
+        {
+            const float x = 25.0f * std::sin ((float) n * 0.0123f) * std::sin ((float) n * 0.00071f);
+            ASSERT_EQ (bitsOf (probe.solveDrive (x, state)), bitsOf (referenceSolve (x, drive, referenceState))) << drive << " " << x;
+        }
+        for (float x : { 1e30f, -1e30f, 3e19f, std::numeric_limits<float>::infinity() })
+        {
+            ASSERT_EQ (bitsOf (probe.solveDrive (x, state)), bitsOf (referenceSolve (x, drive, referenceState))) << x;
+        }
+    }
+}
+
 TEST (KrinEngineDrive, NonConvergenceGivesZeroAndRestartsFromZero)
 {
     EngineFixtureProcessor fixture;
