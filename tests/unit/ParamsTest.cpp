@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PluginProcessor.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -152,4 +153,22 @@ TEST_F (ParamsTest, GetValueFollowsTheSwitch)
     EXPECT_EQ (processor.params->getValue ("mulaw"), 0.0f);
     parameter ("mulaw").setValueNotifyingHost (1.0f);
     EXPECT_EQ (processor.params->getValue ("mulaw"), 1.0f);
+}
+
+TEST_F (ParamsTest, UndoAndRedoStepThroughParameterChanges)
+{
+    auto& undoManager = processor.params->undoManager;
+    undoManager.beginNewTransaction();
+    parameter ("drive").setValueNotifyingHost (0.75f);
+    pumpMessagesFor (150); // the tree state records values on its message-thread timer
+    undoManager.beginNewTransaction();
+    parameter ("drive").setValueNotifyingHost (0.25f);
+    pumpMessagesFor (150);
+
+    processor.undo();
+    EXPECT_EQ (processor.params->getValue ("drive"), 0.75f);
+    processor.undo();
+    EXPECT_EQ (processor.params->getValue ("drive"), 0.0f);
+    processor.redo();
+    EXPECT_EQ (processor.params->getValue ("drive"), 0.75f);
 }
