@@ -1,9 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Low-pass filter of the anti-alias and reconstruction stages. Pass-through until the filter lands.
-class Chebyshev
+#include <xmmintrin.h>
+
+// Fourth-order Chebyshev type I low-pass (about 0.088 dB ripple) made of two bilinear-transformed
+// second-order sections, with a polynomial tangent so the cut-off can move at audio rate.
+// Left and right travel together through four-lane vectors: lane 0 left, lane 1 right, lanes 2
+// and 3 idle. Running the sections twice in cascade gives the eighth-order variant.
+class alignas (16) Chebyshev
 {
 public:
-    void clearState() {}
+    Chebyshev();
+
+    // cutoff is relative to half the sample rate (0 < cutoff < 1). Leaves the state untouched.
+    void calcCoefficients (float cutoff);
+
+    // Sections A then B, first-pass state.
+    void processStereo (float& left, float& right);
+
+    // Sections A, B, A, B: the second A and B run on the second-pass state.
+    void processStereoTwice (float& left, float& right);
+
+    void clearState();
+
+    // The polynomial tangent used for the pre-warping, valid for 0 <= w < 2 pi.
+    static float fastTan (float w);
+
+    struct SectionCoefficients
+    {
+        float b0, b1, b2, a1, a2;
+    };
+
+    SectionCoefficients getSectionA() const { return sectionA; }
+    SectionCoefficients getSectionB() const { return sectionB; }
+
+private:
+    struct VectorSection
+    {
+        __m128 b0, b1, b2, a1, a2;
+    };
+
+    struct SectionState
+    {
+        __m128 s1, s2;
+    };
+
+    static SectionCoefficients designSection (float q, float e, float m);
+    static VectorSection broadcast (const SectionCoefficients& c);
+    static __m128 runSection (const VectorSection& c, SectionState& state, __m128 x);
+
+    VectorSection vectorA, vectorB;
+    SectionState firstPassA, firstPassB, secondPassA, secondPassB;
+    SectionCoefficients sectionA, sectionB;
+
+    const float poleSinh = 0.70897055f;
+    const float poleCoshSquared = 1.5026392f;
 };

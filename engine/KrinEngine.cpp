@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +24,31 @@ float gainFromKnob (float v)
 
 constexpr int dryLatencyForMode[] = { 3, 4, 3, 6 };
 constexpr int oversamplingLatency = 5;
+
+constexpr float twoToMinus31 = 1.0f / 2147483648.0f;
+
+constexpr int modeHold = 0;
+constexpr int modeLagrange = 1;
+constexpr int modeLinear = 2;
+constexpr int modeSinc = 3;
+
+constexpr float hissFrequency = 8000.0f;
+constexpr float lowFrequency = 250.0f;
+
+// std::max (l, r) lane by lane: l unless l < r.
+__m128 larger (__m128 l, __m128 r)
+{
+    const __m128 takeRight = _mm_cmplt_ps (l, r);
+    return _mm_or_ps (_mm_and_ps (takeRight, r), _mm_andnot_ps (takeRight, l));
+}
+
+template <size_t N>
+void shiftIn (float (&history)[N], float newest)
+{
+    for (size_t k = N - 1; k > 0; --k)
+        history[k] = history[k - 1];
+    history[0] = newest;
+}
 } // namespace
 
 KrinEngine::KrinEngine (Params& params)
@@ -107,6 +133,8 @@ void KrinEngine::setSampleRate (float hostRate)
 
     hissShelf.setSampleRate (hostRate);
     lowShelf.setSampleRate (hostRate);
+    hissShelf.computeCoefficients (ShelfFilter::Kind::high);
+    lowShelf.computeCoefficients (ShelfFilter::Kind::low);
 
     for (auto* smoother : { &muteFade, &volumeSmoother, &driveSmoother, &inputGainSmoother, &rateRatioSmoother })
         smoother->setHostRate (hostRate);
@@ -156,11 +184,27 @@ std::int32_t KrinEngine::nextRandom()
     return randomSeed;
 }
 
+// Clock jitter: the low 31 bits of the seed as a fraction in [0, 1).
+float KrinEngine::nextJitterDraw()
+{
+    return (float) (nextRandom() & 0x7fffffff) * twoToMinus31;
+}
+
+// Dither: the signed seed as a fraction in [-1, 1).
+float KrinEngine::nextDitherDraw()
+{
+    return (float) nextRandom() * twoToMinus31;
+}
+
+float KrinEngine::peakMeterStep (float level, float value, float decay)
+{
+    level = value > level ? value : level - decay;
+    return std::clamp (level, 0.0f, 1.0f);
+}
+
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
 {
-    auto level = meter.load (std::memory_order_relaxed);
-    level = value > level ? value : level - decay;
-    meter.store (std::clamp (level, 0.0f, 1.0f), std::memory_order_relaxed);
+    meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
 }
 
 void KrinEngine::process (float* left, float* right)
@@ -183,7 +227,7 @@ void KrinEngine::process (float* left, float* right)
     saturateInput (left, right);
     const float stepRatio = std::max (ratio, 1.0f);
     sampleConverter (left, right, stepRatio);
-    quantise();
+    quantise (stepRatio);
     reconstruct (stepRatio);
     filterReconstruction();
     driveOutput();
@@ -237,7 +281,8 @@ void KrinEngine::updateFilterCutoffs()
 
     lastCutoffRatio = r;
     lastAdcQuality = quality;
-    // The reconstruction and anti-alias cut-offs are derived here once the filters exist.
+    updateReconstructionCutoff (r);
+    updateAntiAliasCutoff (r, quality);
 }
 
 float KrinEngine::nextMuteFade()
@@ -258,24 +303,436 @@ float KrinEngine::nextMuteFade()
     return muteFade.current;
 }
 
-// The stages below pass their input through until the converter chain is filled in.
+// ---------------------------------------------------------------------------------------------
+// Saturation curve
 
-void KrinEngine::saturateInput (float*, float*) {}
-
-void KrinEngine::sampleConverter (const float* left, const float* right, float)
+float KrinEngine::fastPow2 (float p)
 {
-    heldLeft = *left;
-    heldRight = *right;
+    const float offset = p < 0.0f ? 1.0f : 0.0f;
+    const float q = std::max (p, -126.0f);
+    const float z = q - std::trunc (q) + offset;
+    const auto bits = (std::uint32_t) (((q + 121.274055f) + 27.728024f / (4.8425255f - z) - 1.4901291f * z) * 8388608.0f);
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
 }
 
-void KrinEngine::quantise() {}
-
-void KrinEngine::reconstruct (float)
+float KrinEngine::fastTanh (float x)
 {
-    wetLeft = heldLeft;
-    wetRight = heldRight;
+    const float clamped = std::clamp (x, -10.0f, 10.0f);
+    return 2.0f / (1.0f + fastPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
 }
 
-void KrinEngine::filterReconstruction() {}
-void KrinEngine::driveOutput() {}
-void KrinEngine::equalise() {}
+__m128 KrinEngine::fastTanh4 (__m128 x)
+{
+    const __m128 clamped = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-10.0f)), _mm_set1_ps (10.0f));
+    const __m128 p = _mm_mul_ps (_mm_mul_ps (clamped, _mm_set1_ps (-2.0f)), _mm_set1_ps (1.442695f));
+
+    // fastPow2, lane by lane. |p| < 29 here, so the integer conversions cannot overflow.
+    const __m128 offset = _mm_and_ps (_mm_cmplt_ps (p, _mm_setzero_ps()), _mm_set1_ps (1.0f));
+    const __m128 q = _mm_max_ps (p, _mm_set1_ps (-126.0f));
+    const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (q));
+    const __m128 z = _mm_add_ps (_mm_sub_ps (q, truncated), offset);
+    const __m128 bend = _mm_div_ps (_mm_set1_ps (27.728024f), _mm_sub_ps (_mm_set1_ps (4.8425255f), z));
+    const __m128 exponent = _mm_sub_ps (_mm_add_ps (_mm_add_ps (q, _mm_set1_ps (121.274055f)), bend),
+                                        _mm_mul_ps (_mm_set1_ps (1.4901291f), z));
+    const __m128 power = _mm_castsi128_ps (_mm_cvttps_epi32 (_mm_mul_ps (exponent, _mm_set1_ps (8388608.0f))));
+
+    return _mm_sub_ps (_mm_div_ps (_mm_set1_ps (2.0f), _mm_add_ps (_mm_set1_ps (1.0f), power)), _mm_set1_ps (1.0f));
+}
+
+float KrinEngine::lagrange5 (const float* h, float t)
+{
+    const double x = t;
+    const double h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+    return (float) (h0 * (x + 2) * (x + 1) * x * (x - 1) / 24
+                    - h1 * (x + 2) * (x + 1) * x * (x - 2) / 6
+                    + h2 * (x + 2) * (x + 1) * (x - 1) * (x - 2) / 4
+                    - h3 * (x + 2) * x * (x - 1) * (x - 2) / 6
+                    + h4 * (x + 1) * x * (x - 1) * (x - 2) / 24);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input saturation
+
+void KrinEngine::saturateInput (float* left, float* right)
+{
+    const float g = inputGainSmoother.current;
+    *left = *left * g;
+    *right = *right * g;
+
+    if (! relaxed (oversamplingOn))
+    {
+        const float before = std::max (*left, *right);
+        *left = fastTanh (*left);
+        *right = fastTanh (*right);
+        const float after = std::max (*left, *right);
+        updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
+        return;
+    }
+
+    inputOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, *left, *right);
+
+    // The 16 curve evaluations are independent: four at a time in vector lanes.
+    alignas (16) float pull[8];
+    for (int k = 0; k < 8; k += 4)
+    {
+        const __m128 l = _mm_loadu_ps (oversampleBufferLeft + k);
+        const __m128 r = _mm_loadu_ps (oversampleBufferRight + k);
+        const __m128 saturatedLeft = fastTanh4 (l);
+        const __m128 saturatedRight = fastTanh4 (r);
+        _mm_storeu_ps (oversampleBufferLeft + k, saturatedLeft);
+        _mm_storeu_ps (oversampleBufferRight + k, saturatedRight);
+        _mm_store_ps (pull + k, _mm_sub_ps (larger (l, r), larger (saturatedLeft, saturatedRight)));
+    }
+
+    float level = relaxed (inputClipLevel);
+    for (int k = 0; k < 8; ++k)
+        level = peakMeterStep (level, std::abs (pull[k]), meterDecayOversampled);
+    inputClipLevel.store (level, std::memory_order_relaxed);
+
+    inputOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, left, right);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter cut-offs, relative to half the host rate
+
+void KrinEngine::updateReconstructionCutoff (float r)
+{
+    float f = r;
+    if (r > 1.0f)
+    {
+        // A converter faster than the host: keep the filters open but below the host's Nyquist.
+        const float inverse = 1.0f / r;
+        f = (inverse * inverse + inverse) / 2.0f;
+    }
+    f = std::clamp (f, 1e-5f, 0.99f);
+    reconstructionFilter1->calcCoefficients (f);
+    reconstructionFilter2->calcCoefficients (f);
+}
+
+void KrinEngine::updateAntiAliasCutoff (float r, float quality)
+{
+    float f = (float) (0.85 * (double) std::clamp (r, 1e-4f, 1.0f));
+    const float openness = 1.0f - quality;
+    f = f + openness * openness * openness * openness;
+    f = std::min (f, 0.99f);
+    adcFilter->calcCoefficients (f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Anti-alias filter and the converter clock
+
+bool KrinEngine::tickClock (float& phase, const float* history, float& interpolated, float stepRatio)
+{
+    if (phase >= 1.0f)
+        return false;
+
+    interpolated = lagrange5 (history, phase);
+    const float u = nextJitterDraw();
+    phase = phase + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
+    return true;
+}
+
+void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
+{
+    adcFilter->processStereo (*left, *right);
+    shiftIn (inputHistoryLeft, *left);
+    shiftIn (inputHistoryRight, *right);
+
+    clocksIndependent = relaxed (stereoJitterEnabled);
+    if (clocksIndependent)
+    {
+        tickedLeft = tickClock (phaseLeft, inputHistoryLeft, interpolatedLeft, stepRatio);
+        tickedRight = tickClock (phaseRight, inputHistoryRight, interpolatedRight, stepRatio);
+    }
+    else
+    {
+        // One clock and one jitter draw serve both channels.
+        phaseRight = phaseLeft;
+        tickedLeft = tickedRight = phaseLeft < 1.0f;
+        if (tickedLeft)
+        {
+            interpolatedLeft = lagrange5 (inputHistoryLeft, phaseLeft);
+            interpolatedRight = lagrange5 (inputHistoryRight, phaseLeft);
+            const float u = nextJitterDraw();
+            phaseLeft = phaseLeft + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
+            phaseRight = phaseLeft;
+        }
+    }
+
+    if (phaseLeft >= 1.0f)
+        phaseLeft -= 1.0f;
+    if (phaseRight >= 1.0f)
+        phaseRight -= 1.0f;
+
+    if (tickedLeft)
+        previousHeldLeft = heldLeft;
+    if (tickedRight)
+        previousHeldRight = heldRight;
+
+    heldLeft = std::clamp (interpolatedLeft, -1.0f, 1.0f);
+    heldRight = std::clamp (interpolatedRight, -1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quantisers
+
+void KrinEngine::quantise (float stepRatio)
+{
+    if (! relaxed (muLawEnabled))
+        quantiseLinear();
+    else if (! relaxed (muLawDeltaEnabled))
+        quantiseMuLaw();
+    else
+        muLawDeltaCoder.codeStereo (heldLeft, heldRight, bitScaleMuLawSmoother.current, relaxed (deltaBias), stepRatio);
+}
+
+void KrinEngine::quantiseLinear()
+{
+    const float s = bitScaleLinearSmoother.current;
+    const int levels = relaxed (quantiseLevels);
+    const float q = std::max ((float) levels * 0.5f, 1.0f);
+
+    float d = 0.0f;
+    if (relaxed (ditherEnabled))
+    {
+        // Pole at -0.5 on white noise: the dither leans towards high frequencies.
+        const float w = nextDitherDraw();
+        ditherState = (w - ditherState) * 0.5f;
+        d = (1.0f / (float) levels) * ditherState;
+    }
+
+    for (float* held : { &heldLeft, &heldRight })
+    {
+        const float x = *held * s;
+        const auto n = (std::int32_t) std::nearbyint ((double) ((x + d) * q));
+        *held = ((float) n / q) / s;
+    }
+}
+
+float KrinEngine::quantiseMuLawSample (float held, float levelScale)
+{
+    const auto v = (int) (held * levelScale * 32768.0f);
+    const int sign = v > 0 ? 1 : -1;
+    const int magnitude = std::min (v * sign, 32635);
+    return (float) (sign * MuLawDeltaCoder::muLawCompand (magnitude)) * (1.0f / 32768.0f) * (1.0f / levelScale);
+}
+
+void KrinEngine::quantiseMuLaw()
+{
+    const float s = bitScaleMuLawSmoother.current;
+    heldLeft = quantiseMuLawSample (heldLeft, s);
+    heldRight = quantiseMuLawSample (heldRight, s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reconstruction
+
+void KrinEngine::reconstruct (float stepRatio)
+{
+    // The part of the current converter period still to come, in units of stepRatio host samples.
+    const float fracLeft = std::clamp (phaseLeft * (1.0f / stepRatio), 0.0f, 1.0f);
+    const float fracRight = std::clamp (phaseRight * (1.0f / stepRatio), 0.0f, 1.0f);
+
+    switch (appliedReconstructionMode)
+    {
+        case modeLagrange:
+            if (tickedLeft)
+                shiftIn (outputHistoryLeft, heldLeft);
+            if (tickedRight)
+                shiftIn (outputHistoryRight, heldRight);
+            wetLeft = lagrange5 (outputHistoryLeft, 1.0f - fracLeft);
+            wetRight = lagrange5 (outputHistoryRight, 1.0f - fracRight);
+            break;
+
+        case modeLinear:
+            wetLeft = previousHeldLeft + (heldLeft - previousHeldLeft) * (1.0f - fracLeft);
+            wetRight = previousHeldRight + (heldRight - previousHeldRight) * (1.0f - fracRight);
+            break;
+
+        case modeSinc:
+            reconstructSinc (fracLeft, fracRight);
+            break;
+
+        case modeHold:
+        default:
+            wetLeft = heldLeft;
+            wetRight = heldRight;
+            break;
+    }
+}
+
+void KrinEngine::reconstructSinc (float fracLeft, float fracRight)
+{
+    if (! clocksIndependent)
+    {
+        if (tickedLeft)
+            sincInterpolator->pushSamples (heldLeft, heldRight);
+        sincInterpolator->interpolateStereo (fracLeft, wetLeft, wetRight);
+        return;
+    }
+
+    if (tickedLeft)
+        sincInterpolatorLeft->pushSample (heldLeft);
+    if (tickedRight)
+        sincInterpolatorRight->pushSample (heldRight);
+    wetLeft = sincInterpolatorLeft->interpolate (fracLeft);
+    wetRight = sincInterpolatorRight->interpolate (fracRight);
+}
+
+void KrinEngine::filterReconstruction()
+{
+    const bool filter1 = relaxed (reconstructionFilter1Enabled);
+    const bool filter2 = relaxed (reconstructionFilter2Enabled);
+
+    if (filter1 != appliedFilter1Enabled)
+    {
+        reconstructionFilter1->clearState();
+        appliedFilter1Enabled = filter1;
+    }
+    if (filter2 != appliedFilter2Enabled)
+    {
+        reconstructionFilter2->clearState();
+        appliedFilter2Enabled = filter2;
+    }
+
+    if (filter1)
+        reconstructionFilter1->processStereo (wetLeft, wetRight);
+    if (filter2)
+        reconstructionFilter2->processStereoTwice (wetLeft, wetRight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output drive
+
+float KrinEngine::driveCurve (float u)
+{
+    const float u2 = u * u;
+    return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
+}
+
+// Solves y = s(x - a y) by Newton-Raphson from the channel's last solution. Negative values feed
+// back five times harder than positive ones, which makes the curve asymmetric.
+float KrinEngine::solveDrive (float x, float& state) const
+{
+    float y = 0.0f;
+    if (! (x > -5e-7f && x < 5e-7f))
+    {
+        const float drive = driveSmoother.current;
+        const float a = x > 0.0f ? 0.2f * drive : drive;
+        y = a == 0.0f ? solveWithoutFeedback (x, state) : solveWithFeedback (x, a, state);
+    }
+    state = y;
+    return y;
+}
+
+namespace
+{
+constexpr int maxDriveIterations = 11;
+constexpr int maxConvergedDriveIterations = 9;
+constexpr float driveTolerance = 1e-4f;
+
+float driveSlopeBracket (float u2)
+{
+    const float denominator = 15.0f * u2 + 50.0f;
+    return (3.0f * u2 + 50.0f) / denominator - 30.0f * u2 * (u2 + 50.0f) / (denominator * denominator);
+}
+} // namespace
+
+float KrinEngine::solveWithFeedback (float x, float a, float y)
+{
+    int iterations = 0;
+    float e;
+    do
+    {
+        const float u = x - a * y;
+        e = y - driveCurve (u);
+        const float d = 1.0f + a * driveSlopeBracket (u * u);
+        y = y - e / d;
+        ++iterations;
+    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
+
+    return iterations > maxConvergedDriveIterations ? 0.0f : y;
+}
+
+// The same iteration with a = 0. The start value is always finite (a failed solve leaves 0), so
+// x - 0 * y is x in every round and the curve value and the derivative can be taken once; the
+// derivative is then exactly 1 unless the curve overflows.
+float KrinEngine::solveWithoutFeedback (float x, float y)
+{
+    const float target = driveCurve (x);
+    const float d = 1.0f + 0.0f * driveSlopeBracket (x * x);
+
+    int iterations = 0;
+    float e;
+    do
+    {
+        e = y - target;
+        y = y - (d == 1.0f ? e : e / d);
+        ++iterations;
+    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
+
+    return iterations > maxConvergedDriveIterations ? 0.0f : y;
+}
+
+void KrinEngine::driveOutput()
+{
+    const float drive = driveSmoother.current;
+    const float g = drive * drive * drive * drive * 20.0f + 0.001f;
+    wetLeft = wetLeft * g;
+    wetRight = wetRight * g;
+
+    if (! relaxed (oversamplingOn))
+    {
+        const float before = std::max (wetLeft, wetRight);
+        wetLeft = solveDrive (wetLeft, driveStateLeft);
+        wetRight = solveDrive (wetRight, driveStateRight);
+        const float after = std::max (wetLeft, wetRight);
+        updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
+    }
+    else
+    {
+        driveOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, wetLeft, wetRight);
+
+        float level = relaxed (driveClipLevel);
+        for (int k = 0; k < 8; ++k)
+        {
+            float& l = oversampleBufferLeft[k];
+            float& r = oversampleBufferRight[k];
+            const float before = std::max (l, r);
+            l = solveDrive (l, driveStateLeft);
+            r = solveDrive (r, driveStateRight);
+            const float after = std::max (l, r);
+            level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
+        }
+        driveClipLevel.store (level, std::memory_order_relaxed);
+
+        driveOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, &wetLeft, &wetRight);
+    }
+
+    wetLeft = wetLeft / g;
+    wetRight = wetRight / g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shelving EQ of the wet signal
+
+void KrinEngine::equalise()
+{
+    const bool enabled = relaxed (eqEnabled);
+    if (enabled != appliedEqEnabled)
+    {
+        hissShelf.clearState();
+        lowShelf.clearState();
+        appliedEqEnabled = enabled;
+    }
+
+    if (! enabled)
+        return;
+
+    hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), hissFrequency);
+    hissShelf.processStereo (wetLeft, wetRight);
+    lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), lowFrequency);
+    lowShelf.processStereo (wetLeft, wetRight);
+}

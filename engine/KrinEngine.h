@@ -13,6 +13,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <atomic>
+#include <xmmintrin.h>
 #include <cstdint>
 #include <memory>
 
@@ -44,7 +45,10 @@ private:
     void applyAllParameterValues();
 
     std::int32_t nextRandom();
+    float nextJitterDraw();
+    float nextDitherDraw();
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
+    static float peakMeterStep (float level, float value, float decay);
 
     // Frame steps.
     void advanceSmoothers();
@@ -54,12 +58,42 @@ private:
 
     // Stages of the converter chain.
     void saturateInput (float* left, float* right);
-    void sampleConverter (const float* left, const float* right, float stepRatio);
-    void quantise();
+    void sampleConverter (float* left, float* right, float stepRatio);
+    void quantise (float stepRatio);
     void reconstruct (float stepRatio);
     void filterReconstruction();
     void driveOutput();
     void equalise();
+
+    // Parts of the stages.
+    void updateReconstructionCutoff (float r);
+    void updateAntiAliasCutoff (float r, float quality);
+    bool tickClock (float& phase, const float* history, float& interpolated, float stepRatio);
+    void quantiseLinear();
+    void quantiseMuLaw();
+    static float quantiseMuLawSample (float held, float levelScale);
+    void reconstructSinc (float fracLeft, float fracRight);
+    float solveDrive (float x, float& state) const;
+    static float solveWithFeedback (float x, float a, float y);
+    static float solveWithoutFeedback (float x, float y);
+
+public:
+    // Fast approximations of the saturation curve, also used by the tests.
+    static float fastPow2 (float p);
+    static float fastTanh (float x);
+
+    // fastTanh on four values at once, lane by lane with exactly the scalar operations.
+    static __m128 fastTanh4 (__m128 x);
+
+    // Fourth-order Lagrange polynomial through five values at the nodes 2 (h[0], the newest) down
+    // to -2 (h[4]), evaluated at t in [0, 1).
+    static float lagrange5 (const float* h, float t);
+
+    // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
+    static float driveCurve (float u);
+
+private:
+    friend struct KrinEngineProbe;
 
     template <typename T>
     static T relaxed (const std::atomic<T>& value) { return value.load (std::memory_order_relaxed); }
@@ -116,6 +150,8 @@ private:
     int appliedReconstructionMode = -1;
     std::unique_ptr<Chebyshev> adcFilter;
     float phaseLeft = 0.0f, phaseRight = 0.0f;
+    bool tickedLeft = false, tickedRight = false;
+    bool clocksIndependent = false; // stereo jitter as this sample's converter clock saw it
     MuLawDeltaCoder muLawDeltaCoder;
     std::unique_ptr<Chebyshev> reconstructionFilter1, reconstructionFilter2;
     float driveStateLeft = 0.0f, driveStateRight = 0.0f;

@@ -1,9 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Windowed-sinc reconstruction. Placeholder until the interpolator lands.
+// Eight-tap windowed-sinc reconstruction from the last eight converter samples. Kernel and window
+// are tabulated once, quantised to 16-bit steps, and read by linear interpolation, so an
+// evaluation needs no transcendental functions.
 class ZylSincInterpolator
 {
 public:
-    void clearHistory() {}
+    static constexpr int tableSize = 256;
+    static constexpr int halfWidth = 4;
+    static constexpr int tableResolution = 32;
+    static constexpr int numTaps = 2 * halfWidth;
+
+    ZylSincInterpolator();
+    ~ZylSincInterpolator();
+
+    ZylSincInterpolator (const ZylSincInterpolator&) = delete;
+    ZylSincInterpolator& operator= (const ZylSincInterpolator&) = delete;
+
+    void pushSamples (float left, float right);
+    void pushSample (float value);
+
+    // frac is the position within the current converter period, 0 to 1.
+    void interpolateStereo (float frac, float& left, float& right) const;
+    float interpolate (float frac) const;
+
+    void clearHistory();
+
+    const float* getSincTable() const { return sincTable; }
+    const float* getWindowTable() const { return windowTable; }
+
+private:
+    void buildTables();
+    float evaluate (const float* history, float frac) const;
+
+    static void push (float* history, float value);
+    static float quantiseTo16Bit (float value);
+
+    float* sincTable = nullptr;
+    float* windowTable = nullptr;
+    float historyLeft[numTaps];
+    float historyRight[numTaps];
 };

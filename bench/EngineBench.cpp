@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Cost of the converter engine in nanoseconds per stereo host sample at 48 kHz: the whole chain at
+// the defaults and at the heaviest setting, and each stage on its own.
+#include "tests/unit/KrinEngineProbe.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr float hostRate = 48000.0f;
+
+std::vector<float> testSignal (float amplitude, float step)
+{
+    std::vector<float> signal (blockSize);
+    for (size_t n = 0; n < signal.size(); ++n)
+        signal[n] = amplitude * std::sin (step * (float) n);
+    return signal;
+}
+
+void reportPerSample (benchmark::State& state)
+{
+    const auto samples = (double) state.iterations() * blockSize;
+    state.counters["ns/sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void runChain (benchmark::State& state, bool heaviest)
+{
+    EngineFixtureProcessor fixture;
+    if (heaviest)
+        setHeaviestSetting (fixture);
+    auto& engine = fixture.engine();
+    engine.setSampleRate (hostRate);
+
+    const auto left = testSignal (0.8f, 0.031f), right = testSignal (0.6f, 0.017f);
+    std::vector<float> outLeft (blockSize), outRight (blockSize);
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        // Alternating the converter rate keeps the rate ratio gliding, so the cut-offs of all three
+        // low-pass filters are recomputed in every sample.
+        if (heaviest)
+            engine.targetSampleRate.store (++block % 2 == 0 ? 5000 : 10000, std::memory_order_relaxed);
+
+        for (int n = 0; n < blockSize; ++n)
+        {
+            outLeft[(size_t) n] = left[(size_t) n];
+            outRight[(size_t) n] = right[(size_t) n];
+            engine.process (&outLeft[(size_t) n], &outRight[(size_t) n]);
+        }
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+
+void BM_ChainDefaults (benchmark::State& state) { runChain (state, false); }
+void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true); }
+
+// A stage alone: the engine is prepared by a few samples of the whole chain, then the stage runs
+// blockSize times per iteration.
+void runStage (benchmark::State& state, const std::function<void (EngineFixtureProcessor&)>& configure,
+               const std::function<void (KrinEngineProbe&, int)>& stage)
+{
+    EngineFixtureProcessor fixture;
+    setHeaviestSetting (fixture);
+    configure (fixture);
+    fixture.engine().setSampleRate (hostRate);
+    for (int n = 0; n < 2000; ++n)
+    {
+        float l = 0.5f * std::sin ((float) n * 0.03f), r = l;
+        fixture.engine().process (&l, &r);
+    }
+
+    KrinEngineProbe probe (fixture.engine());
+    for (auto _ : state)
+    {
+        for (int n = 0; n < blockSize; ++n)
+            stage (probe, n);
+        benchmark::ClobberMemory();
+    }
+    reportPerSample (state);
+}
+
+const auto noChange = [] (EngineFixtureProcessor&) {};
+const auto oversamplingOff = [] (EngineFixtureProcessor& f) { f.set ("oversamplingEnabled", 0.0f); };
+
+float wave (int n) { return 0.7f * std::sin ((float) n * 0.05f); }
+
+void BM_StageSaturateInput (benchmark::State& state)
+{
+    runStage (state, state.range (0) ? noChange : oversamplingOff, [] (KrinEngineProbe& p, int n) {
+        float l = wave (n), r = -wave (n);
+        p.saturateInput (l, r);
+        benchmark::DoNotOptimize (l);
+    });
+}
+
+void BM_StageSampleConverter (benchmark::State& state)
+{
+    runStage (state, noChange, [] (KrinEngineProbe& p, int n) { p.sampleConverter (wave (n), -wave (n), 4.8f); });
+}
+
+void BM_StageFilterCutoffs (benchmark::State& state)
+{
+    runStage (state, noChange, [] (KrinEngineProbe& p, int) {
+        p.forceCutoffRecomputation();
+        p.updateFilterCutoffs();
+    });
+}
+
+void BM_StageQuantise (benchmark::State& state)
+{
+    const auto kind = state.range (0);
+    runStage (state,
+              [kind] (EngineFixtureProcessor& f) {
+                  f.set ("mulaw", kind == 0 ? 0.0f : 1.0f);
+                  f.set ("mulawdeltamode", kind == 2 ? 1.0f : 0.0f);
+                  f.set ("ditherenabled", kind == 0 ? 1.0f : 0.0f);
+              },
+              [] (KrinEngineProbe& p, int n) {
+                  p.heldLeft() = wave (n);
+                  p.heldRight() = -wave (n);
+                  p.quantise (4.8f);
+              });
+}
+
+void BM_StageReconstruct (benchmark::State& state)
+{
+    const auto mode = (float) state.range (0);
+    runStage (state, [mode] (EngineFixtureProcessor& f) { f.set ("reconstructionmode", mode); },
+              [] (KrinEngineProbe& p, int n) {
+                  p.sampleConverter (wave (n), -wave (n), 4.8f);
+                  p.reconstruct (4.8f);
+              });
+}
+
+void BM_StageFilterReconstruction (benchmark::State& state)
+{
+    runStage (state, noChange, [] (KrinEngineProbe& p, int n) {
+        p.wetLeft() = wave (n);
+        p.wetRight() = -wave (n);
+        p.filterReconstruction();
+    });
+}
+
+void BM_StageDriveOutput (benchmark::State& state)
+{
+    runStage (state, state.range (0) ? noChange : oversamplingOff, [] (KrinEngineProbe& p, int n) {
+        p.wetLeft() = wave (n);
+        p.wetRight() = -wave (n);
+        p.driveOutput();
+    });
+}
+
+void BM_Oversampler8xUpAndDown (benchmark::State& state)
+{
+    HiirOversampler<2> oversampler;
+    float bufferLeft[8], bufferRight[8];
+    float left = 0.3f, right = -0.2f;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < blockSize; ++n)
+        {
+            oversampler.upsampleStereo8xSee (bufferLeft, bufferRight, left + wave (n), right);
+            oversampler.downsampleStereo8xSee (bufferLeft, bufferRight, &left, &right);
+        }
+        benchmark::DoNotOptimize (left);
+    }
+    reportPerSample (state);
+}
+
+void BM_StageDriveOutputAtZeroDrive (benchmark::State& state)
+{
+    const bool oversampled = state.range (0) != 0;
+    runStage (state,
+              [oversampled] (EngineFixtureProcessor& f) {
+                  f.set ("drive", 0.0f);
+                  f.set ("oversamplingEnabled", oversampled ? 1.0f : 0.0f);
+              },
+              [] (KrinEngineProbe& p, int n) {
+                  p.driveCurrent() = 0.0f;
+                  p.wetLeft() = wave (n);
+                  p.wetRight() = -wave (n);
+                  p.driveOutput();
+              });
+}
+
+void BM_StageEqualise (benchmark::State& state)
+{
+    runStage (state, noChange, [] (KrinEngineProbe& p, int n) {
+        p.wetLeft() = wave (n);
+        p.wetRight() = -wave (n);
+        p.equalise();
+    });
+}
+} // namespace
+
+BENCHMARK (BM_ChainDefaults);
+BENCHMARK (BM_ChainHeaviest);
+BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
+BENCHMARK (BM_StageSampleConverter);
+BENCHMARK (BM_StageFilterCutoffs);
+BENCHMARK (BM_StageQuantise)->ArgName ("linearDither_muLaw_delta")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (BM_StageReconstruct)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (2)->Arg (3);
+BENCHMARK (BM_StageFilterReconstruction);
+BENCHMARK (BM_StageDriveOutput)->ArgName ("oversampled")->Arg (0)->Arg (1);
+BENCHMARK (BM_StageDriveOutputAtZeroDrive)->ArgName ("oversampled")->Arg (0)->Arg (1);
+BENCHMARK (BM_StageEqualise);
+BENCHMARK (BM_Oversampler8xUpAndDown);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/Chebyshev.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace
+{
+using Section = Chebyshev::SectionCoefficients;
+
+// Plain scalar transposed direct form II, one channel, one section.
+struct ScalarSection
+{
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float run (const Section& c, float x)
+    {
+        const float y = c.b0 * x + s1;
+        s1 = c.a1 * y + c.b1 * x + s2;
+        s2 = c.a2 * y + c.b2 * x;
+        return y;
+    }
+};
+
+double magnitudeDb (const Chebyshev& filter, double normalisedFrequency)
+{
+    const std::complex<double> z1 = std::polar (1.0, -M_PI * normalisedFrequency);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+    for (const Section& c : { filter.getSectionA(), filter.getSectionB() })
+        h *= ((double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z2) / (1.0 - (double) c.a1 * z1 - (double) c.a2 * z2);
+    return 20.0 * std::log10 (std::abs (h));
+}
+
+TEST (Chebyshev, FastTangentAtHalfTheRangeIsOne)
+{
+    EXPECT_EQ (Chebyshev::fastTan (0.5f * 1.5707964f), 1.0000001f);
+}
+
+TEST (Chebyshev, FastTangentStaysCloseToTheTangent)
+{
+    for (float cutoff : { 0.001f, 0.01f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.99f })
+    {
+        const float w = cutoff * 1.5707964f;
+        EXPECT_NEAR (Chebyshev::fastTan (w) / std::tan ((double) w), 1.0, 0.0015) << "cutoff " << cutoff;
+    }
+    EXPECT_NEAR (Chebyshev::fastTan (0.00001f * 1.5707964f) / std::tan (0.00001 * 1.5707964), 0.988, 0.002);
+}
+
+TEST (Chebyshev, SectionsHaveUnityGainAtZeroFrequency)
+{
+    Chebyshev filter;
+    filter.calcCoefficients (0.5f);
+    for (const Section& c : { filter.getSectionA(), filter.getSectionB() })
+        EXPECT_NEAR (c.b0 + c.b1 + c.b2, 1.0f - c.a1 - c.a2, 1e-6f);
+}
+
+TEST (Chebyshev, CoefficientsAreUnsetUntilComputed)
+{
+    Chebyshev filter;
+    EXPECT_TRUE (std::isnan (filter.getSectionA().b0));
+    EXPECT_TRUE (std::isnan (filter.getSectionB().a2));
+}
+
+TEST (Chebyshev, ResponseIsAFourthOrderChebyshevLowPass)
+{
+    for (float cutoff : { 0.05f, 0.2f, 0.5f, 0.8f })
+    {
+        Chebyshev filter;
+        filter.calcCoefficients (cutoff);
+        SCOPED_TRACE (cutoff);
+        EXPECT_NEAR (magnitudeDb (filter, 0.0), 0.0, 1e-4);
+        for (double f = 0.05; f < 0.95; f += 0.05)
+        {
+            const double db = magnitudeDb (filter, f * cutoff);
+            // Unity gain at zero frequency puts the 0.088 dB ripple above 0 dB.
+            EXPECT_LT (db, 0.09);
+            EXPECT_GT (db, -0.02);
+        }
+        EXPECT_LT (magnitudeDb (filter, std::min (0.999, 2.0 * cutoff)), -20.0);
+    }
+}
+
+TEST (Chebyshev, ConstantInputSettlesToTheSameConstant)
+{
+    Chebyshev fourth, eighth;
+    fourth.calcCoefficients (0.1f);
+    eighth.calcCoefficients (0.1f);
+    float l4 = 0, r4 = 0, l8 = 0, r8 = 0;
+    for (int n = 0; n < 5000; ++n)
+    {
+        l4 = 0.5f, r4 = -0.25f, l8 = 0.5f, r8 = -0.25f;
+        fourth.processStereo (l4, r4);
+        eighth.processStereoTwice (l8, r8);
+    }
+    EXPECT_NEAR (l4, 0.5f, 1e-5f);
+    EXPECT_NEAR (r4, -0.25f, 1e-5f);
+    EXPECT_NEAR (l8, 0.5f, 1e-5f);
+    EXPECT_NEAR (r8, -0.25f, 1e-5f);
+}
+
+TEST (Chebyshev, HalfTheSampleRateDecaysToZero)
+{
+    Chebyshev filter;
+    filter.calcCoefficients (0.5f);
+    float left = 0, right = 0;
+    for (int n = 0; n < 2000; ++n)
+    {
+        left = right = (n % 2 == 0) ? 1.0f : -1.0f;
+        filter.processStereo (left, right);
+    }
+    EXPECT_NEAR (left, 0.0f, 1e-5f);
+    EXPECT_NEAR (right, 0.0f, 1e-5f);
+}
+
+TEST (Chebyshev, VectorPathMatchesScalarSectionsPerChannel)
+{
+    Chebyshev filter;
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    ScalarSection aLeft, bLeft, aRight, bRight, a2Left, b2Left, a2Right, b2Right;
+    Chebyshev twice;
+
+    for (int n = 0; n < 4000; ++n)
+    {
+        // Move the cut-off as the engine does while the rate glides.
+        const float cutoff = 0.05f + 0.9f * (float) n / 4000.0f;
+        filter.calcCoefficients (cutoff);
+        twice.calcCoefficients (cutoff);
+        const Section a = filter.getSectionA(), b = filter.getSectionB();
+
+        const float inLeft = noise (rng), inRight = noise (rng);
+        float left = inLeft, right = inRight;
+        filter.processStereo (left, right);
+        const float expectLeft = bLeft.run (b, aLeft.run (a, inLeft));
+        const float expectRight = bRight.run (b, aRight.run (a, inRight));
+        ASSERT_EQ (left, expectLeft) << n;
+        ASSERT_EQ (right, expectRight) << n;
+
+        float left8 = inLeft, right8 = inRight;
+        twice.processStereoTwice (left8, right8);
+        ASSERT_EQ (left8, b2Left.run (b, a2Left.run (a, expectLeft))) << n;
+        ASSERT_EQ (right8, b2Right.run (b, a2Right.run (a, expectRight))) << n;
+    }
+}
+
+TEST (Chebyshev, EighthOrderEqualsTwoFourthOrderFiltersInSeries)
+{
+    Chebyshev eighth, first, second;
+    for (Chebyshev* f : { &eighth, &first, &second })
+        f->calcCoefficients (0.3f);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int n = 0; n < 1000; ++n)
+    {
+        float l = noise (rng), r = noise (rng);
+        float l2 = l, r2 = r;
+        eighth.processStereoTwice (l, r);
+        first.processStereo (l2, r2);
+        second.processStereo (l2, r2);
+        ASSERT_EQ (l, l2);
+        ASSERT_EQ (r, r2);
+    }
+}
+
+TEST (Chebyshev, ChannelsAreIndependent)
+{
+    Chebyshev filter;
+    filter.calcCoefficients (0.2f);
+    for (int n = 0; n < 500; ++n)
+    {
+        float left = std::sin ((float) n * 0.1f), right = 0.0f;
+        filter.processStereoTwice (left, right);
+        ASSERT_EQ (right, 0.0f);
+    }
+
+    Chebyshev same;
+    same.calcCoefficients (0.2f);
+    for (int n = 0; n < 500; ++n)
+    {
+        float left = std::sin ((float) n * 0.3f), right = left;
+        same.processStereo (left, right);
+        ASSERT_EQ (left, right);
+    }
+}
+
+TEST (Chebyshev, ClearStateSilencesButKeepsTheCoefficients)
+{
+    Chebyshev filter;
+    filter.calcCoefficients (0.4f);
+    const Section before = filter.getSectionA();
+    for (int n = 0; n < 100; ++n)
+    {
+        float l = 1.0f, r = -1.0f;
+        filter.processStereoTwice (l, r);
+    }
+    filter.clearState();
+    EXPECT_EQ (filter.getSectionA().b0, before.b0);
+    EXPECT_EQ (filter.getSectionA().a1, before.a1);
+    for (int n = 0; n < 100; ++n)
+    {
+        float l = 0.0f, r = 0.0f;
+        filter.processStereoTwice (l, r);
+        ASSERT_EQ (l, 0.0f);
+        ASSERT_EQ (r, 0.0f);
+    }
+}
+} // namespace

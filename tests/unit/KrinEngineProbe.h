@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/KrinEngine.h"
+#include "processor/PluginProcessor.h"
+
+#include <xmmintrin.h>
+
+// Reaches into the engine's stages and state so that tests can check them one by one.
+struct KrinEngineProbe
+{
+    explicit KrinEngineProbe (KrinEngine& e) : engine (e) {}
+
+    KrinEngine& engine;
+
+    float& heldLeft() { return engine.heldLeft; }
+    float& heldRight() { return engine.heldRight; }
+    float& previousHeldLeft() { return engine.previousHeldLeft; }
+    float& wetLeft() { return engine.wetLeft; }
+    float& wetRight() { return engine.wetRight; }
+    float& phaseLeft() { return engine.phaseLeft; }
+    float& phaseRight() { return engine.phaseRight; }
+    bool tickedLeft() const { return engine.tickedLeft; }
+    bool tickedRight() const { return engine.tickedRight; }
+    float& ditherState() { return engine.ditherState; }
+    std::int32_t& randomSeed() { return engine.randomSeed; }
+    float& driveStateLeft() { return engine.driveStateLeft; }
+    float& rateRatio() { return engine.rateRatioSmoother.current; }
+    float& driveCurrent() { return engine.driveSmoother.current; }
+    float& bitScaleLinearCurrent() { return engine.bitScaleLinearSmoother.current; }
+    float& bitScaleMuLawCurrent() { return engine.bitScaleMuLawSmoother.current; }
+    const MuLawDeltaCoder& deltaCoder() const { return engine.muLawDeltaCoder; }
+    const ShelfFilter& hissShelf() const { return engine.hissShelf; }
+    float dryLatency() const { return engine.dryLatency; }
+
+    void setQuantiseLevels (int levels) { engine.quantiseLevels = levels; }
+    void setMuLaw (bool on, bool delta) { engine.muLawEnabled = on; engine.muLawDeltaEnabled = delta; }
+    void setDither (bool on) { engine.ditherEnabled = on; }
+    void setJitter (float amount) { engine.jitterAmount = amount; }
+    void setStereoJitter (bool on) { engine.stereoJitterEnabled = on; }
+
+    void saturateInput (float& left, float& right) { engine.saturateInput (&left, &right); }
+    void sampleConverter (float left, float right, float stepRatio) { engine.sampleConverter (&left, &right, stepRatio); }
+    void quantise (float stepRatio = 1.0f) { engine.quantise (stepRatio); }
+    void reconstruct (float stepRatio) { engine.reconstruct (stepRatio); }
+    void filterReconstruction() { engine.filterReconstruction(); }
+    void driveOutput() { engine.driveOutput(); }
+    void equalise() { engine.equalise(); }
+    void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
+    void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
+    float solveDrive (float x, float& state) const { return engine.solveDrive (x, state); }
+};
+
+// A processor with its engine, parameters set by plain value, and the processor's FTZ/DAZ mode.
+class EngineFixtureProcessor
+{
+public:
+    EngineFixtureProcessor() : savedCsr (_mm_getcsr()) { _mm_setcsr (savedCsr | 0x8040); }
+    ~EngineFixtureProcessor() { _mm_setcsr (savedCsr); }
+
+    void set (const juce::String& id, float plainValue)
+    {
+        auto* parameter = processor.params->treeState->getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    KrinEngine& engine() { return *processor.engine; }
+
+    ZylAudioProcessor processor;
+
+private:
+    unsigned int savedCsr;
+};
+
+// Every costly switch on: 8x oversampling, sinc reconstruction, both reconstruction filters, stereo
+// jitter at full depth, the mu-law delta coder, the EQ, full drive and an ADC quality of 0.5.
+inline void setHeaviestSetting (EngineFixtureProcessor& f)
+{
+    f.set ("oversamplingEnabled", 1.0f);
+    f.set ("reconstructionmode", 3.0f);
+    f.set ("recosntructionfilter1", 1.0f);
+    f.set ("recosntructionfilter2", 1.0f);
+    f.set ("stereojitter", 1.0f);
+    f.set ("jitter", 1.0f);
+    f.set ("mulaw", 1.0f);
+    f.set ("mulawdeltamode", 1.0f);
+    f.set ("enableEq", 1.0f);
+    f.set ("hiss", 0.8f);
+    f.set ("low", 0.3f);
+    f.set ("drive", 1.0f);
+    f.set ("adcQuality", 0.5f);
+    f.set ("samplerate", 0.2f);
+}

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/ZylSincInterpolator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+TEST (ZylSincInterpolator, TablesHoldTheQuantisedKernelAndWindow)
+{
+    ZylSincInterpolator sinc;
+    const float* k = sinc.getSincTable();
+    const float* w = sinc.getWindowTable();
+
+    EXPECT_NEAR (k[0], -0.080935f, 2e-6f);
+    EXPECT_EQ (k[0], k[255]);
+    EXPECT_NEAR (k[127], 0.999725f, 2e-6f);
+    EXPECT_EQ (k[127], k[128]);
+    EXPECT_EQ (w[0], 0.0f);
+    EXPECT_EQ (w[255], 0.0f);
+    EXPECT_NEAR (w[127], 4.635167f, 2e-6f);
+    EXPECT_EQ (w[127], w[128]);
+    EXPECT_EQ (k[256], 0.0f);
+    EXPECT_EQ (w[256], 0.0f);
+
+    for (int j = 0; j <= 256; ++j)
+    {
+        const auto steps = [] (float v) { return (float) std::lround ((double) v * 65534.0) / 65534.0f; };
+        ASSERT_EQ (k[j], steps (k[j])) << j;
+        ASSERT_EQ (w[j], steps (w[j])) << j;
+    }
+}
+
+TEST (ZylSincInterpolator, SilentHistoryGivesSilence)
+{
+    ZylSincInterpolator sinc;
+    for (float frac : { 0.0f, 0.3f, 1.0f })
+        EXPECT_EQ (sinc.interpolate (frac), 0.0f);
+}
+
+struct HistoryCase
+{
+    int impulseIndex; // -1 fills every tap
+    float frac;
+    float expected;
+};
+
+class ZylSincInterpolatorResponse : public ::testing::TestWithParam<HistoryCase>
+{
+};
+
+TEST_P (ZylSincInterpolatorResponse, GivesTheKernelSum)
+{
+    const auto& c = GetParam();
+    ZylSincInterpolator sinc;
+    for (int k = 7; k >= 0; --k)
+        sinc.pushSample ((c.impulseIndex < 0 || c.impulseIndex == k) ? 1.0f : 0.0f);
+    EXPECT_NEAR (sinc.interpolate (c.frac), c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ZylSincInterpolatorResponse,
+                          ::testing::Values (HistoryCase { -1, 0.0f, 1.31462f },
+                                             HistoryCase { -1, 0.5f, 1.31454f },
+                                             HistoryCase { 3, 0.0f, 1.11213f },
+                                             HistoryCase { 4, 1.0f, 1.11213f }));
+
+TEST (ZylSincInterpolator, StereoChannelsUseOnlyTheirOwnHistory)
+{
+    ZylSincInterpolator stereo, mono;
+    for (int n = 0; n < 12; ++n)
+    {
+        stereo.pushSamples (std::sin ((float) n), 0.0f);
+        mono.pushSample (std::sin ((float) n));
+    }
+    float left = 0.0f, right = 1.0f;
+    stereo.interpolateStereo (0.4f, left, right);
+    EXPECT_EQ (right, 0.0f);
+    EXPECT_EQ (left, mono.interpolate (0.4f));
+}
+
+TEST (ZylSincInterpolator, ClearHistoryForgetsEverySample)
+{
+    ZylSincInterpolator sinc;
+    for (int n = 0; n < 8; ++n)
+        sinc.pushSamples (1.0f, -1.0f);
+    sinc.clearHistory();
+    float left = 1.0f, right = 1.0f;
+    sinc.interpolateStereo (0.25f, left, right);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+}
+} // namespace
