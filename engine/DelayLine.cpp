@@ -4,9 +4,8 @@
 #include <algorithm>
 
 DelayLine::DelayLine()
+    : buffer ((size_t) size + 1, 0.0f)
 {
-    // Sized in the body: the buffer is declared before `size`, so an initialiser would read it unset.
-    buffer.assign ((size_t) size + 1, 0.0f);
 }
 
 float DelayLine::writeAndRead (float sample, int delay)
