@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The three plug-in formats wrap one processor: a render through any of them must equal, sample for
+// sample, the processor driven directly with the same parameter values and block size.
+#include "AudioFiles.h"
+#include "HostProcess.h"
+#include "TemporaryFolder.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+struct Setting
+{
+    const char* name;
+    float value;
+};
+
+struct Configuration
+{
+    const char* label;
+    std::vector<Setting> settings;
+};
+
+const Configuration configurations[] = {
+    { "Defaults", {} },
+    { "Heaviest",
+      { { "Oversampling Enabled", 1.0f }, { "Reconstruction Mode", 1.0f }, { "Reconstruction Filter 1", 1.0f },
+        { "Reconstruction Filter 2", 1.0f }, { "Stereo Jitter", 1.0f }, { "Jitter", 1.0f },
+        { "Mu Law Enabled", 1.0f }, { "Mu Law Delta Mode", 1.0f }, { "EQ On", 1.0f }, { "Drive", 1.0f },
+        { "ADC Quality", 0.5f }, { "Sample Rate", 0.3f } } },
+    { "LinearDitherLagrange",
+      { { "Oversampling Enabled", 0.0f }, { "Reconstruction Mode", 1.0f / 3.0f }, { "Bits", 0.25f },
+        { "Dither Enabled", 1.0f }, { "Input Drive", 0.9f }, { "Dry / Wet", 0.7f }, { "Hiss", 0.8f },
+        { "Sample Rate", 0.11f } } },
+};
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& input, const Configuration& configuration)
+{
+    ZylAudioProcessor processor;
+    for (const auto& s : configuration.settings)
+        for (auto* p : processor.getParameters())
+            if (p->getName (100) == s.name)
+                p->setValueNotifyingHost (s.value);
+
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const int length = std::min (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        processor.processBlock (block, midi);
+    }
+
+    processor.releaseResources();
+    return output;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+class FormatEquivalenceTest : public ::testing::TestWithParam<Configuration>
+{
+protected:
+    juce::AudioBuffer<float> renderThroughHost (const char* pluginPath, const juce::AudioBuffer<float>& input)
+    {
+        const auto in = files.file ("in.wav");
+        const auto out = files.file (juce::String ("out-") + juce::String (++renders) + ".wav");
+        AudioFiles::writeFloat (in, input, rate);
+
+        std::vector<std::string> arguments { "render", pluginPath, "--in", in.getFullPathName().toStdString(),
+                                             "--out", out.getFullPathName().toStdString(),
+                                             "--block", std::to_string (blockSize) };
+        for (const auto& s : GetParam().settings)
+            arguments.insert (arguments.end(), { "--set", std::string (s.name) + "=" + std::to_string (s.value) });
+
+        const auto result = host.run (arguments);
+        EXPECT_EQ (result.exitStatus, 0) << result.err;
+        return AudioFiles::read (out);
+    }
+
+    TemporaryFolder home, files;
+    HostProcess host { home.getFolder() };
+    int renders = 0;
+};
+} // namespace
+
+TEST_P (FormatEquivalenceTest, EveryFormatRendersExactlyWhatTheProcessorDoes)
+{
+    const auto input = AudioFiles::testSignal (2, rate, 0.5);
+    const auto expected = renderDirectly (input, GetParam());
+    ASSERT_FALSE (identical (expected, input)) << "the configuration must change the signal";
+
+    for (const char* path : { ZYL_VST3_PATH, ZYL_VST2_PATH, ZYL_CLAP_PATH })
+    {
+        SCOPED_TRACE (path);
+        EXPECT_TRUE (identical (renderThroughHost (path, input), expected));
+    }
+}
+
+TEST_P (FormatEquivalenceTest, RenderingTwiceGivesTheSameSamples)
+{
+    const auto input = AudioFiles::testSignal (2, rate, 0.25);
+    EXPECT_TRUE (identical (renderThroughHost (ZYL_VST3_PATH, input), renderThroughHost (ZYL_VST3_PATH, input)));
+}
+
+INSTANTIATE_TEST_SUITE_P (Configurations, FormatEquivalenceTest, ::testing::ValuesIn (configurations),
+                          [] (const auto& info) { return std::string (info.param.label); });
