@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the unit tests with a message manager, and with HOME pointing at a fresh folder so that the
+// Runs a test program with a message manager, and with HOME pointing at a fresh folder so that the
 // settings file and preset folder of the plug-in never touch the real user's files.
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
