@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "processor/SafeXmlParser.h"
+
+namespace
+{
+using Cursor = juce::CharPointer_UTF8;
+
+bool isNameChar (juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+bool isBlank (juce::juce_wchar c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool startsWith (Cursor p, const char* ascii)
+{
+    for (; *ascii != 0; ++ascii, ++p)
+        if (*p != (juce::juce_wchar) (unsigned char) *ascii)
+            return false;
+
+    return true;
+}
+
+bool startsWithIgnoringCase (Cursor p, const char* ascii)
+{
+    for (; *ascii != 0; ++ascii, ++p)
+        if (juce::CharacterFunctions::toLowerCase (*p) != (juce::juce_wchar) (unsigned char) *ascii)
+            return false;
+
+    return true;
+}
+
+bool skipPast (Cursor& p, const char* terminator)
+{
+    const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
+
+    if (index < 0)
+        return false;
+
+    p += index + (int) std::strlen (terminator);
+    return true;
+}
+
+void skipBlanks (Cursor& p)
+{
+    while (isBlank (*p))
+        ++p;
+}
+
+bool skipName (Cursor& p)
+{
+    if (! isNameChar (*p))
+        return false;
+
+    while (isNameChar (*p))
+        ++p;
+
+    return true;
+}
+
+// A character reference must be complete and name a real code point, a named one must end with ';'.
+bool skipNumericReference (Cursor& p)
+{
+    const bool hex = (*p == 'x' || *p == 'X');
+    if (hex)
+        ++p;
+
+    const int maximumDigits = hex ? 6 : 7;
+    juce::int64 code = 0;
+    int digits = 0;
+
+    for (;; ++p, ++digits)
+    {
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                              : ((*p >= '0' && *p <= '9') ? (int) (*p - '0') : -1);
+        if (digit < 0)
+            break;
+
+        if (digits == maximumDigits)
+            return false;
+
+        code = code * (hex ? 16 : 10) + digit;
+    }
+
+    if (digits == 0 || *p != ';' || code < 1 || code > 0x10ffff)
+        return false;
+
+    ++p;
+    return true;
+}
+
+bool skipReference (Cursor& p)
+{
+    ++p; // the ampersand
+
+    for (const char* predefined : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+    {
+        if (startsWithIgnoringCase (p, predefined))
+        {
+            p += (int) std::strlen (predefined);
+            return true;
+        }
+    }
+
+    if (*p == '#')
+        return skipNumericReference (++p);
+
+    if (! skipName (p) || *p != ';')
+        return false;
+
+    ++p;
+    return true;
+}
+
+bool skipQuotedValue (Cursor& p)
+{
+    const auto quote = *p;
+
+    if (quote != '"' && quote != '\'')
+        return false;
+
+    for (++p; *p != quote; )
+    {
+        if (*p == 0)
+            return false;
+
+        if (*p == '&')
+        {
+            if (! skipReference (p))
+                return false;
+        }
+        else
+        {
+            ++p;
+        }
+    }
+
+    ++p;
+    return true;
+}
+
+// From just after "<": the name, the attributes and ">" or "/>".
+bool skipStartTag (Cursor& p, bool& isEmptyElement)
+{
+    if (! skipName (p))
+        return false;
+
+    for (;;)
+    {
+        skipBlanks (p);
+
+        if (startsWith (p, "/>"))
+        {
+            p += 2;
+            isEmptyElement = true;
+            return true;
+        }
+
+        if (*p == '>')
+        {
+            ++p;
+            isEmptyElement = false;
+            return true;
+        }
+
+        if (! skipName (p))
+            return false;
+
+        skipBlanks (p);
+        if (*p != '=')
+            return false;
+
+        ++p;
+        skipBlanks (p);
+
+        if (! skipQuotedValue (p))
+            return false;
+    }
+}
+
+// Blanks, comments and processing instructions (the XML declaration among them) before the root.
+bool skipProlog (Cursor& p)
+{
+    for (;;)
+    {
+        skipBlanks (p);
+
+        if (startsWith (p, "<!--"))
+        {
+            if (! skipPast (p, "-->"))
+                return false;
+        }
+        else if (startsWith (p, "<?"))
+        {
+            if (! skipPast (p, "?>"))
+                return false;
+        }
+        else
+        {
+            return true;
+        }
+    }
+}
+
+bool skipEndTag (Cursor& p)
+{
+    p += 2;
+
+    if (! skipName (p))
+        return false;
+
+    skipBlanks (p);
+
+    if (*p != '>')
+        return false;
+
+    ++p;
+    return true;
+}
+
+bool skipContentMarkup (Cursor& p, int& depth)
+{
+    if (startsWith (p, "<!--"))
+        return skipPast (p, "-->");
+
+    if (startsWith (p, "<?"))
+        return skipPast (p, "?>");
+
+    if (startsWith (p, "<![CDATA["))
+        return skipPast (p, "]]>");
+
+    if (startsWith (p, "</"))
+    {
+        --depth;
+        return skipEndTag (p);
+    }
+
+    ++p;
+    bool isEmptyElement = false;
+
+    if (! skipStartTag (p, isEmptyElement))
+        return false;
+
+    if (! isEmptyElement)
+        ++depth;
+
+    return depth <= SafeXmlParser::maximumDepth;
+}
+
+// Walks the root element without recursion, so that its depth can be bounded before the framework's
+// recursive parser sees it. Document types are refused: presets never carry one.
+bool hasSafeStructure (Cursor p)
+{
+    if (! skipProlog (p) || *p != '<')
+        return false;
+
+    ++p;
+    bool isEmptyElement = false;
+
+    if (! skipStartTag (p, isEmptyElement))
+        return false;
+
+    for (int depth = isEmptyElement ? 0 : 1; depth > 0;)
+    {
+        const auto c = *p;
+
+        if (c == 0)
+            return false;
+
+        if (c == '<')
+        {
+            if (! skipContentMarkup (p, depth))
+                return false;
+        }
+        else if (c == '&')
+        {
+            if (! skipReference (p))
+                return false;
+        }
+        else
+        {
+            ++p;
+        }
+    }
+
+    return true;
+}
+} // namespace
+
+bool SafeXmlParser::isSafeToParse (const juce::String& text)
+{
+    return text.getNumBytesAsUTF8() <= maximumTextBytes && hasSafeStructure (text.getCharPointer());
+}
+
+std::unique_ptr<juce::XmlElement> SafeXmlParser::parse (const juce::String& text)
+{
+    if (! isSafeToParse (text))
+        return {};
+
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+juce::String SafeXmlParser::decodeUtf8 (const void* data, std::size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > maximumTextBytes)
+        return {};
+
+    // The decoder may look up to three bytes beyond a truncated multi-byte sequence; zeros stop it.
+    juce::MemoryBlock padded (numBytes + 4, true);
+    padded.copyFrom (data, 0, numBytes);
+    return juce::String::fromUTF8 (static_cast<const char*> (padded.getData()), (int) numBytes);
+}
+
+juce::String SafeXmlParser::loadFileAsText (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) maximumTextBytes)
+        return {};
+
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return {};
+
+    juce::MemoryBlock content;
+    const auto numBytes = (std::size_t) stream.readIntoMemoryBlock (content, (ssize_t) maximumTextBytes + 1);
+
+    if (numBytes == 0 || numBytes > maximumTextBytes)
+        return {};
+
+    content.append ("\0\0\0\0", 4);
+    return juce::String::createStringFromData (content.getData(), (int) numBytes);
+}
