@@ -12,7 +12,7 @@ public:
     float writeAndRead (float sample, int delay);
     void clear();
 
+    int size = 8000; // declared before the buffer, which is sized from it
     std::vector<float> buffer;
-    int size = 8000;
     int writeIndex = 0;
 };

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostArguments.h"
+
+#include "HostError.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+const char* const usage =
+    "usage: zylkrin-host info PLUGIN\n"
+    "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
+    "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)";
+
+[[noreturn]] void fail (const juce::String& message)
+{
+    throw HostError ((message + "\n" + usage).toStdString());
+}
+
+double parseNumber (const juce::String& text, const juce::String& option)
+{
+    const auto utf8 = text.toStdString();
+    char* end = nullptr;
+    const double number = std::strtod (utf8.c_str(), &end);
+
+    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (number))
+        fail ("not a number for " + option + ": '" + text + "'");
+
+    return number;
+}
+
+int parsePositiveInteger (const juce::String& text, const juce::String& option)
+{
+    const double number = parseNumber (text, option);
+
+    if (number < 1.0 || number > 1.0e6 || number != std::floor (number))
+        fail (option + " needs a whole number from 1 to 1000000, not '" + text + "'");
+
+    return (int) number;
+}
+
+double parseSampleRate (const juce::String& text)
+{
+    const double rate = parseNumber (text, "--rate");
+
+    if (rate < 1000.0 || rate > 1.0e6)
+        fail ("--rate needs a sample rate from 1000 to 1000000 Hz, not '" + text + "'");
+
+    return rate;
+}
+
+HostArguments::Setting parseSetting (const juce::String& text)
+{
+    const int equals = text.lastIndexOfChar ('=');
+
+    if (equals <= 0)
+        fail ("--set needs KEY=VALUE, not '" + text + "'");
+
+    const auto value = parseNumber (text.substring (equals + 1), "--set");
+
+    if (value < 0.0 || value > 1.0)
+        fail ("--set takes a normalised value from 0 to 1, not '" + text + "'");
+
+    return { text.substring (0, equals), (float) value };
+}
+} // namespace
+
+HostArguments HostArguments::parse (const juce::StringArray& arguments)
+{
+    if (arguments.size() < 2)
+        fail ("missing command or plug-in");
+
+    HostArguments result;
+    result.command = parseCommand (arguments[0]);
+    result.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]);
+
+    for (int i = 2; i < arguments.size(); i += 2)
+    {
+        if (i + 1 >= arguments.size())
+            fail ("missing value after " + arguments[i]);
+
+        result.parseOption (arguments[i], arguments[i + 1]);
+    }
+
+    result.checkComplete();
+    return result;
+}
+
+HostArguments::Command HostArguments::parseCommand (const juce::String& word)
+{
+    if (word == "info")   return Command::info;
+    if (word == "render") return Command::render;
+    if (word == "state")  return Command::state;
+
+    fail ("unknown command '" + word + "'");
+}
+
+bool HostArguments::allowsOption (const juce::String& option) const
+{
+    switch (command)
+    {
+        case Command::info:   return false;
+        case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
+        case Command::state:  return juce::StringArray { "--set", "--save", "--load" }.contains (option);
+    }
+
+    return false;
+}
+
+void HostArguments::parseOption (const juce::String& option, const juce::String& value)
+{
+    if (! allowsOption (option))
+        fail ("unknown option '" + option + "' for this command");
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (option == "--in")          inputFile = cwd.getChildFile (value);
+    else if (option == "--out")    outputFile = cwd.getChildFile (value);
+    else if (option == "--rate")   sampleRate = parseSampleRate (value);
+    else if (option == "--block")  blockSize = parsePositiveInteger (value, option);
+    else if (option == "--passes") passes = parsePositiveInteger (value, option);
+    else if (option == "--set")    settings.push_back (parseSetting (value));
+    else if (option == "--save")   saveFile = cwd.getChildFile (value);
+    else if (option == "--load")   loadFile = cwd.getChildFile (value);
+}
+
+void HostArguments::checkComplete() const
+{
+    if (command == Command::render && (inputFile == juce::File() || outputFile == juce::File()))
+        fail ("render needs --in and --out");
+
+    if (command == Command::state && (saveFile == juce::File()) == (loadFile == juce::File()))
+        fail ("state needs exactly one of --save and --load");
+}

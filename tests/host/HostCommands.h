@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "HostArguments.h"
+#include "PluginLoader.h"
+#include "ReservedStdout.h"
+
+// The three commands of zylkrin-host: info, render and state.
+class HostCommands
+{
+public:
+    // Returns the exit status; failures are reported on stderr.
+    static int run (const juce::StringArray& arguments);
+
+private:
+    HostCommands (const HostArguments& arguments, const ReservedStdout& out);
+
+    void execute();
+    void info();
+    void render();
+    void state();
+    void saveState (juce::AudioPluginInstance& instance);
+    void loadState (juce::AudioPluginInstance& instance);
+
+    const HostArguments& arguments;
+    const ReservedStdout& out;
+    PluginLoader loader;
+};

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Renderer.h"
+
+#include "HostError.h"
+
+Renderer::Renderer (juce::AudioPluginInstance& instanceToDrive, double rate, int block)
+    : instance (instanceToDrive), sampleRate (rate), blockSize (block)
+{
+}
+
+juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input, int passes)
+{
+    setMainBuses (input.getNumChannels());
+
+    juce::AudioBuffer<float> output;
+
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+        output = processPass (input);
+        instance.releaseResources();
+    }
+
+    return output;
+}
+
+void Renderer::setMainBuses (int channels)
+{
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
+    auto layout = instance.getBusesLayout();
+
+    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
+        throw HostError ("the plug-in has no main input and output bus");
+
+    for (auto& bus : layout.inputBuses)
+        bus = juce::AudioChannelSet::disabled();
+
+    for (auto& bus : layout.outputBuses)
+        bus = juce::AudioChannelSet::disabled();
+
+    layout.inputBuses.getReference (0) = set;
+    layout.outputBuses.getReference (0) = set;
+
+    if (! instance.setBusesLayout (layout)
+        || instance.getTotalNumInputChannels() != channels
+        || instance.getTotalNumOutputChannels() != channels)
+        throw HostError (("the plug-in refuses " + set.getDescription() + " in and out").toStdString());
+}
+
+juce::AudioBuffer<float> Renderer::processPass (const juce::AudioBuffer<float>& input)
+{
+    const int channels = input.getNumChannels();
+    const int length = input.getNumSamples();
+
+    juce::AudioBuffer<float> output (channels, length);
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer noMidi;
+
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int count = std::min (blockSize, length - start);
+        block.setSize (channels, count, false, false, true);
+
+        for (int channel = 0; channel < channels; ++channel)
+            block.copyFrom (channel, 0, input, channel, start, count);
+
+        instance.processBlock (block, noMidi);
+        noMidi.clear();
+
+        for (int channel = 0; channel < channels; ++channel)
+            output.copyFrom (channel, start, block, channel, 0, count);
+    }
+
+    return output;
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Runs audio through a plug-in instance block by block, as a host would: main buses set to the
+// file's channel count, prepared, processed, released. Further passes prepare the same instance
+// again, so that they check what a plug-in does after being released.
+class Renderer
+{
+public:
+    Renderer (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
+
+    // The output of the last pass.
+    juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int passes);
+
+private:
+    void setMainBuses (int channels);
+    juce::AudioBuffer<float> processPass (const juce::AudioBuffer<float>& input);
+
+    juce::AudioPluginInstance& instance;
+    double sampleRate;
+    int blockSize;
+};

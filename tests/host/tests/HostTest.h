@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Deliverable.h"
+#include "HostProcess.h"
+#include "TemporaryFolder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+// Every test gets its own home folder for the host and a place for its files.
+class HostTest : public ::testing::Test
+{
+protected:
+    HostTest();
+
+    struct RenderRequest
+    {
+        double fileRate = 48000.0;
+        std::optional<double> renderRate;
+        std::optional<int> blockSize;
+        std::optional<int> passes;
+        std::vector<std::string> settings;
+    };
+
+    // The info JSON, parsed; fails the test when the host fails.
+    juce::var info (const Deliverable& deliverable);
+    // Renders through the host and returns the output file's audio; fails the test when the host fails.
+    juce::AudioBuffer<float> render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,
+                                     const RenderRequest& request, double* outputRate = nullptr);
+
+    static juce::var parameterList (const juce::var& json);
+
+    TemporaryFolder home;
+    TemporaryFolder files;
+    HostProcess host;
+
+private:
+    int renderCount = 0;
+};

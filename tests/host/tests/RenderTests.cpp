@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AudioFiles.h"
+#include "HostTest.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double signalSeconds = 0.25;
+
+// The first index of a value that a host must never receive, or -1.
+int firstInsaneSample (const juce::AudioBuffer<float>& audio)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const int kind = std::fpclassify (audio.getSample (channel, i));
+
+            if (kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL)
+                return i;
+        }
+
+    return -1;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB, int from)
+{
+    float difference = 0.0f;
+
+    for (int i = from; i < a.getNumSamples(); ++i)
+        difference = std::max (difference, std::abs (a.getSample (channelA, i) - b.getSample (channelB, i)));
+
+    return difference;
+}
+
+//==============================================================================
+using RateAndBlock = std::tuple<Deliverable, int, int>;
+
+class RenderAtRateAndBlockTest : public HostTest, public ::testing::WithParamInterface<RateAndBlock> {};
+
+TEST_P (RenderAtRateAndBlockTest, OutputIsWholeAndFinite)
+{
+    const auto& [deliverable, rate, blockSize] = GetParam();
+    const auto input = AudioFiles::testSignal (2, rate, signalSeconds);
+
+    double outputRate = 0.0;
+    const auto output = render (deliverable, input, { (double) rate, {}, blockSize, {}, {} }, &outputRate);
+
+    ASSERT_EQ (output.getNumChannels(), 2);
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+    EXPECT_EQ (outputRate, rate);
+    EXPECT_EQ (firstInsaneSample (output), -1);
+    EXPECT_GT (output.getMagnitude (0, output.getNumSamples() / 2), 0.01f) << "the signal should come through";
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, RenderAtRateAndBlockTest,
+                          ::testing::Combine (::testing::ValuesIn (Deliverable::all()),
+                                              ::testing::Values (44100, 48000, 96000),
+                                              ::testing::Values (1, 64, 512, 4096)),
+                          [] (const auto& info)
+                          {
+                              return std::get<0> (info.param).format + "_" + std::to_string (std::get<1> (info.param))
+                                     + "Hz_block" + std::to_string (std::get<2> (info.param));
+                          });
+
+//==============================================================================
+class RenderTest : public HostTest, public ::testing::WithParamInterface<Deliverable> {};
+
+TEST_P (RenderTest, RenderingTwiceGivesTheSameSamples)
+{
+    const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
+    const RenderRequest request { 48000.0, {}, 256, {}, { "Jitter=0.7", "Dither Enabled=1" } };
+
+    EXPECT_TRUE (sameSamples (render (GetParam(), input, request), render (GetParam(), input, request)));
+}
+
+TEST_P (RenderTest, BlockSizeDoesNotChangeTheOutput)
+{
+    // The plug-in works sample by sample, so where the host cuts the blocks must not matter.
+    const auto input = AudioFiles::testSignal (2, 44100.0, signalSeconds);
+    const std::vector<std::string> settings { "Jitter=0.5", "Dither Enabled=1", "Sample Rate=0.3" };
+    const auto reference = render (GetParam(), input, { 44100.0, {}, 512, {}, settings });
+
+    for (const int blockSize : { 1, 37, 4096 })
+        EXPECT_TRUE (sameSamples (render (GetParam(), input, { 44100.0, {}, blockSize, {}, settings }), reference))
+            << "block size " << blockSize;
+}
+
+TEST_P (RenderTest, RateOptionOverridesTheFileRate)
+{
+    const auto input = AudioFiles::testSignal (2, 44100.0, signalSeconds);
+
+    double outputRate = 0.0;
+    const auto output = render (GetParam(), input, { 44100.0, 96000.0, {}, {}, {} }, &outputRate);
+
+    EXPECT_EQ (outputRate, 96000.0);
+    EXPECT_EQ (output.getNumSamples(), input.getNumSamples());
+}
+
+TEST_P (RenderTest, MonoRendersMonoLikeTheLeftChannelOfStereo)
+{
+    const auto mono = AudioFiles::testSignal (1, 44100.0, signalSeconds);
+    juce::AudioBuffer<float> stereo (2, mono.getNumSamples());
+    stereo.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    stereo.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
+
+    const auto monoOutput = render (GetParam(), mono, { 44100.0, {}, 100, {}, {} });
+    const auto stereoOutput = render (GetParam(), stereo, { 44100.0, {}, 100, {}, {} });
+
+    ASSERT_EQ (monoOutput.getNumChannels(), 1);
+    ASSERT_EQ (stereoOutput.getNumChannels(), 2);
+    EXPECT_EQ (firstInsaneSample (monoOutput), -1);
+    EXPECT_EQ (largestDifference (monoOutput, 0, stereoOutput, 0, 0), 0.0f);
+}
+
+TEST_P (RenderTest, ReleasedAndPreparedAgainItProcessesAsBefore)
+{
+    const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
+
+    const auto firstPass = render (GetParam(), input, { 48000.0, {}, 512, 1, {} });
+    const auto secondPass = render (GetParam(), input, { 48000.0, {}, 512, 2, {} });
+
+    ASSERT_EQ (secondPass.getNumSamples(), input.getNumSamples());
+    EXPECT_EQ (firstInsaneSample (secondPass), -1);
+
+    // The start may differ (a fresh instance fades in), but once settled both passes agree.
+    const int settled = input.getNumSamples() / 2;
+    EXPECT_LT (largestDifference (firstPass, 0, secondPass, 0, settled), 1.0e-4f);
+    EXPECT_LT (largestDifference (firstPass, 1, secondPass, 1, settled), 1.0e-4f);
+}
+
+TEST_P (RenderTest, KeysByIndexAndByNameSetTheSameParameter)
+{
+    const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
+
+    const auto byName = render (GetParam(), input, { 48000.0, {}, {}, {}, { "Volume=0.5" } });
+    const auto byIndex = render (GetParam(), input, { 48000.0, {}, {}, {}, { "0=0.5" } });
+    const auto untouched = render (GetParam(), input, { 48000.0, {}, {}, {}, {} });
+
+    EXPECT_TRUE (sameSamples (byName, byIndex));
+    EXPECT_FALSE (sameSamples (byName, untouched));
+}
+
+TEST_P (RenderTest, LaterSettingsOfAKeyWin)
+{
+    const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
+
+    const auto overridden = render (GetParam(), input, { 48000.0, {}, {}, {}, { "Volume=0.1", "Volume=0.5" } });
+    const auto direct = render (GetParam(), input, { 48000.0, {}, {}, {}, { "Volume=0.5" } });
+
+    EXPECT_TRUE (sameSamples (overridden, direct));
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, RenderTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& info) { return info.param.format; });
+} // namespace
