@@ -309,10 +309,50 @@ juce::String SafeXmlParser::decodeUtf8 (const void* data, std::size_t numBytes)
     if (data == nullptr || numBytes == 0 || numBytes > maximumTextBytes)
         return {};
 
-    // The decoder may look up to three bytes beyond a truncated multi-byte sequence; zeros stop it.
-    juce::MemoryBlock padded (numBytes + 4, true);
-    padded.copyFrom (data, 0, numBytes);
-    return juce::String::fromUTF8 (static_cast<const char*> (padded.getData()), (int) numBytes);
+    // The framework keeps UTF-8 bytes as they come, and its character stepping trusts every lead
+    // byte, so a malformed sequence near the end makes it read past the text. Decoding here, with a
+    // replacement character for anything malformed, gives text that is safe to walk.
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    juce::HeapBlock<juce::juce_wchar> characters (numBytes + 1);
+    std::size_t count = 0;
+
+    for (std::size_t i = 0; i < numBytes && bytes[i] != 0;)
+        characters[count++] = decodeOneCharacter (bytes, numBytes, i);
+
+    characters[count] = 0;
+    return juce::String (juce::CharPointer_UTF32 (characters.getData()));
+}
+
+juce::juce_wchar SafeXmlParser::decodeOneCharacter (const juce::uint8* bytes, std::size_t numBytes, std::size_t& index)
+{
+    const juce::uint8 lead = bytes[index++];
+
+    if (lead < 0x80)
+        return lead;
+
+    const int extraBytes = lead >= 0xf0 ? 3 : (lead >= 0xe0 ? 2 : (lead >= 0xc0 ? 1 : 0));
+    const juce::uint32 minimum[] = { 0, 0x80, 0x800, 0x10000 };
+
+    if (extraBytes == 0 || lead > 0xf4 || index + (std::size_t) extraBytes > numBytes)
+        return replacementCharacter;
+
+    juce::uint32 code = lead & (0x3fu >> extraBytes);
+
+    for (int k = 0; k < extraBytes; ++k)
+    {
+        const juce::uint8 next = bytes[index + (std::size_t) k];
+
+        if ((next & 0xc0) != 0x80)
+            return replacementCharacter;
+
+        code = (code << 6) | (next & 0x3fu);
+    }
+
+    if (code < minimum[extraBytes] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return replacementCharacter;
+
+    index += (std::size_t) extraBytes;
+    return (juce::juce_wchar) code;
 }
 
 juce::String SafeXmlParser::loadFileAsText (const juce::File& file)
@@ -331,6 +371,16 @@ juce::String SafeXmlParser::loadFileAsText (const juce::File& file)
     if (numBytes == 0 || numBytes > maximumTextBytes)
         return {};
 
-    content.append ("\0\0\0\0", 4);
-    return juce::String::createStringFromData (content.getData(), (int) numBytes);
+    const auto* bytes = static_cast<const char*> (content.getData());
+
+    // Byte-order marks are honoured as the framework honours them when it reads a file as text;
+    // its UTF-16 decoding produces well-formed text by itself.
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                          || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return juce::String::createStringFromData (bytes, (int) numBytes);
+
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return decodeUtf8 (bytes + 3, numBytes - 3);
+
+    return decodeUtf8 (bytes, numBytes);
 }

@@ -23,11 +23,14 @@ public:
     // True when the text's structure stays within what the framework's parser handles safely.
     static bool isSafeToParse (const juce::String& text);
 
-    // UTF-8 bytes to text, ending early at a zero byte; never reads beyond the given bytes even when
-    // they end inside a multi-byte sequence.
+    // UTF-8 bytes to text, ending early at a zero byte; malformed sequences become U+FFFD.
     static juce::String decodeUtf8 (const void* data, std::size_t numBytes);
 
     // The whole file as text, decoded the way the framework decodes files (byte-order marks honoured);
     // empty when the file is missing, unreadable or larger than maximumTextBytes.
     static juce::String loadFileAsText (const juce::File& file);
+
+private:
+    static constexpr juce::juce_wchar replacementCharacter = 0xfffd;
+    static juce::juce_wchar decodeOneCharacter (const juce::uint8* bytes, std::size_t numBytes, std::size_t& index);
 };

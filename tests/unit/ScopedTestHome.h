@@ -12,10 +12,8 @@ class ScopedTestHome
 public:
     ScopedTestHome()
         : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-          folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zylkrin-home", {}, false))
+          folder (makeUniqueFolder())
     {
-        folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
@@ -30,6 +28,16 @@ public:
     juce::File settingsPresetFolder() const { return folder.getChildFile (".orvumark/ZYL-Krin/presets"); }
 
 private:
+    // mkdtemp, so that tests running in parallel processes never share a folder.
+    static juce::File makeUniqueFolder()
+    {
+        char path[] = "/tmp/zylkrin-home-XXXXXX";
+        if (mkdtemp (path) == nullptr)
+            std::abort();
+
+        return juce::File (path);
+    }
+
     const juce::String previous;
     const juce::File folder;
 
