@@ -34,8 +34,11 @@ bool startsWithIgnoringCase (Cursor p, const char* ascii)
     return true;
 }
 
-bool skipPast (Cursor& p, const char* terminator)
+// Steps over an opener and then past its terminator, searching only after the opener as the
+// framework's parser does.
+bool skipPast (Cursor& p, const char* opener, const char* terminator)
 {
+    p += (int) std::strlen (opener);
     const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
 
     if (index < 0)
@@ -191,12 +194,12 @@ bool skipProlog (Cursor& p)
 
         if (startsWith (p, "<!--"))
         {
-            if (! skipPast (p, "-->"))
+            if (! skipPast (p, "<!--", "-->"))
                 return false;
         }
         else if (startsWith (p, "<?"))
         {
-            if (! skipPast (p, "?>"))
+            if (! skipPast (p, "<?", "?>"))
                 return false;
         }
         else
@@ -222,16 +225,18 @@ bool skipEndTag (Cursor& p)
     return true;
 }
 
+// Processing instructions are refused inside the root: followed by text they send the framework's
+// parser round in circles.
 bool skipContentMarkup (Cursor& p, int& depth)
 {
     if (startsWith (p, "<!--"))
-        return skipPast (p, "-->");
-
-    if (startsWith (p, "<?"))
-        return skipPast (p, "?>");
+        return skipPast (p, "<!--", "-->");
 
     if (startsWith (p, "<![CDATA["))
-        return skipPast (p, "]]>");
+        return skipPast (p, "<![CDATA[", "]]>");
+
+    if (startsWith (p, "<?"))
+        return false;
 
     if (startsWith (p, "</"))
     {

@@ -39,6 +39,7 @@ SEEDS = {
     "framed-cdata-comment": b"\1" + b'<!-- c --><?pi x?><ZYL-Krin volume="0.1"><![CDATA[<x>]]><!-- <y> --><midimap/></ZYL-Krin>',
     "framed-malformed-utf8": b"\1" + b'<ZYL-Krin a="' + b"\xd8" * 40 + b"\xf0",
     "file-malformed-utf8": b"\2" + b'<ZYL-Krin presetName="\xc0\x80\xed\xa0\x80\xf4\x90" volume="0.25"/>\xf0',
+    "framed-instruction-in-content": b"\1" + b'<ZYL-Krin volume="0.1"><?pi?>text<midimap/></ZYL-Krin>',
     "file-preset": b"\2" + (HEADER + "\r\n\r\n" + preset() + "\r\n").encode(),
     "file-metadata": b"\2" + preset(extra=' author="me" soundbank="b" tags="a b" description="line&#10;two"').encode(),
     "file-utf16": b"\2" + b"\xff\xfe" + ('<ZYL-Krin volume="0.25"/>').encode("utf-16-le"),

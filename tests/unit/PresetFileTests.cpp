@@ -415,6 +415,7 @@ TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
         { "hex reference at end", "<ZYL-Krin volume=\"0.9\" presetName=\"&#x" },
         { "decimal reference at end", "<ZYL-Krin volume=\"0.9\" presetName=\"&#12" },
         { "unquoted attribute", "<ZYL-Krin volume=0.9/>" },
+        { "processing instruction inside", "<ZYL-Krin volume=\"0.9\"><?pi?>text</ZYL-Krin>" },
         { "binary", binary.toString() },
     };
 

@@ -42,6 +42,8 @@ TEST (SafeXmlParser, RefusesWhatTheFrameworkParserCannotTakeSafely)
         "<a b=c/>",
         "<a><!-- unterminated</a>",
         "<a><![CDATA[ unterminated</a>",
+        "<a><?pi?>text</a>",
+        "<!--><a/>",
         "<a><b></a>",
         "< a/>",
         "<a>",
