@@ -46,13 +46,40 @@ int PresetFileFormat::readInteger (const juce::String& text)
 
 float PresetFileFormat::readNormalisedValue (const juce::String& text)
 {
-    const double value = text.getDoubleValue();
+    const double value = withBoundedExponent (text).getDoubleValue();
 
     // The framework's reader also understands "nan"; such a value must not reach the engine.
     if (std::isnan (value))
         return 0.0f;
 
     return (float) juce::jlimit (0.0, 1.0, value);
+}
+
+juce::String PresetFileFormat::withBoundedExponent (const juce::String& text)
+{
+    // The framework's reader gathers exponent digits in an int without an overflow check. Any
+    // exponent beyond six digits means infinity or zero anyway, so such a run is cut to 999999.
+    const int exponentMark = text.indexOfAnyOf ("eE");
+
+    if (exponentMark < 0)
+        return text;
+
+    int digitsStart = exponentMark + 1;
+    if (text[digitsStart] == '+' || text[digitsStart] == '-')
+        ++digitsStart;
+
+    int significantStart = digitsStart;
+    while (text[significantStart] == '0')
+        ++significantStart;
+
+    int digitsEnd = significantStart;
+    while (juce::CharacterFunctions::isDigit (text[digitsEnd]))
+        ++digitsEnd;
+
+    if (digitsEnd - significantStart <= 6)
+        return text;
+
+    return text.substring (0, digitsStart) + "999999";
 }
 
 juce::File PresetFileFormat::resolveInsideFolder (const juce::File& folder, const juce::String& relativePath)

@@ -33,4 +33,7 @@ public:
     // The file at a relative path inside the folder, or File() when the path is empty, absolute,
     // home-relative or climbs out of the folder.
     static juce::File resolveInsideFolder (const juce::File& folder, const juce::String& relativePath);
+
+private:
+    static juce::String withBoundedExponent (const juce::String& text);
 };

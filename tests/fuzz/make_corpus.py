@@ -40,6 +40,7 @@ SEEDS = {
     "framed-malformed-utf8": b"\1" + b'<ZYL-Krin a="' + b"\xd8" * 40 + b"\xf0",
     "file-malformed-utf8": b"\2" + b'<ZYL-Krin presetName="\xc0\x80\xed\xa0\x80\xf4\x90" volume="0.25"/>\xf0',
     "framed-instruction-in-content": b"\1" + b'<ZYL-Krin volume="0.1"><?pi?>text<midimap/></ZYL-Krin>',
+    "framed-huge-exponent": b"\1" + b'<ZYL-Krin low="0.59999999999999999999E99999999999999999999;9" hiss="1e-0000099999999999"/>',
     "file-preset": b"\2" + (HEADER + "\r\n\r\n" + preset() + "\r\n").encode(),
     "file-metadata": b"\2" + preset(extra=' author="me" soundbank="b" tags="a b" description="line&#10;two"').encode(),
     "file-utf16": b"\2" + b"\xff\xfe" + ('<ZYL-Krin volume="0.25"/>').encode("utf-16-le"),

@@ -323,7 +323,8 @@ TEST_F (PresetFiles, OddNumbersAreKeptWithinRange)
     struct Case { const char* text; float expected; };
     const Case cases[] = { { "nan", 0.0f }, { "NaN", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e400", 1.0f },
                            { "-5", 0.0f }, { "7", 1.0f }, { "abc", 0.0f }, { "", 0.0f }, { " 0.25x", 0.25f },
-                           { "2.5e-1", 0.25f }, { "0x10", 0.0f } };
+                           { "2.5e-1", 0.25f }, { "0x10", 0.0f }, { "0.5e99999999999999999", 1.0f },
+                           { "0.5E-00000099999999999999", 0.0f }, { "25e-0000000000000000002", 0.25f } };
 
     for (const auto& c : cases)
     {
