@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PluginProcessor.h"
 
+#include "processor/PresetFileFormat.h"
+#include "processor/ZylConstants.h"
+
+#include <climits>
 #include <xmmintrin.h>
 
 ZylAudioProcessor::ZylAudioProcessor()
@@ -9,11 +13,24 @@ ZylAudioProcessor::ZylAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     params = std::make_unique<Params> (*this);
+    properties = std::make_unique<ZylProperties>();
     lastSampleRate = 44100.0f;
     engine = std::make_unique<KrinEngine> (*params);
     midiProcessor = std::make_unique<ZylMidiProcessor> (*params->treeState);
     programNameInternal.set ("Default");
     midiLearnEnabled = false;
+    loadStartUpPreset();
+}
+
+void ZylAudioProcessor::loadStartUpPreset()
+{
+    // Symbolic links are followed, but never round a loop, so a looping folder tree cannot hang start-up.
+    const juce::File presetFolder (properties->getDefaultPresetDirectory());
+    const auto found = presetFolder.findChildFiles (juce::File::findFiles, true, "default." + presetFileNameExtension,
+                                                    juce::File::FollowSymlinks::noCycles);
+
+    if (! found.isEmpty())
+        loadPreset (found.getFirst(), false);
 }
 
 ZylAudioProcessor::~ZylAudioProcessor()
@@ -24,6 +41,7 @@ ZylAudioProcessor::~ZylAudioProcessor()
     }
     midiProcessor.reset();
     engine.reset();
+    properties.reset();
     params.reset();
 }
 
@@ -131,8 +149,18 @@ void ZylAudioProcessor::setCurrentProgram (int) {}
 const juce::String ZylAudioProcessor::getProgramName (int) { return "default"; }
 void ZylAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void ZylAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void ZylAudioProcessor::setStateInformation (const void*, int) {}
+void ZylAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const std::unique_ptr<juce::XmlElement> xml (getPresetXml());
+    copyXmlToBinary (*xml, destData);
+}
+
+void ZylAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Unlike a preset file, a host state keeps the current path and takes its name from the state.
+    if (auto xml = PresetFileFormat::readHostState (data, sizeInBytes))
+        loadPresetXml (xml.get());
+}
 
 bool ZylAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -141,15 +169,170 @@ bool ZylAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
     return (ins == 2 && outs == 2) || (ins == 1 && outs == 1);
 }
 
-void ZylAudioProcessor::loadPreset (juce::String) {}
-void ZylAudioProcessor::savePreset (juce::String) {}
+void ZylAudioProcessor::loadPreset (juce::String path)
+{
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+
+    if (file.exists())
+        loadPreset (file, false);
+}
+
+void ZylAudioProcessor::savePreset (juce::String path)
+{
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+
+    // The preset takes the file's name before the element is built, so the file carries that name.
+    programNameInternal.set (file.getFileNameWithoutExtension());
+    programFullPath.set (file.getFullPathName());
+
+    const std::unique_ptr<juce::XmlElement> xml (getPresetXml());
+    PresetFileFormat::writeFile (*xml, file);
+}
+
+void ZylAudioProcessor::loadPreset (juce::File file, bool)
+{
+    const auto xml = PresetFileFormat::readFile (file);
+
+    // Whatever the file holds, it becomes the current preset by path and name.
+    programFullPath.set (file.getFullPathName());
+    muteEngineWhileLoading();
+    loadPresetXml (xml.get());
+    programNameInternal.set (file.getFileNameWithoutExtension());
+}
+
+void ZylAudioProcessor::muteEngineWhileLoading()
+{
+    // About a second of the emulated rate, counted in host samples, so the jump between two
+    // presets is not heard.
+    const float samples = (float) engine->targetSampleRate.load() * 10000.0f / engine->hostSampleRate.load();
+
+    int counter = 0;
+    if (samples >= (float) INT_MAX)
+        counter = INT_MAX;
+    else if (samples > 0.0f)
+        counter = (int) samples;
+
+    engine->loadMuteCounter.store (counter);
+}
+
+juce::XmlElement* ZylAudioProcessor::getPresetXml()
+{
+    auto xml = std::make_unique<juce::XmlElement> ("ZYL-Krin");
+    xml->setAttribute ("version", "3");
+    xml->setAttribute ("presetName", programNameInternal.get());
+
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            xml->setAttribute (withId->paramID, (double) withId->getValue());
+
+    const juce::ScopedLock lock (midiMapLock);
+    auto midimap = std::make_unique<juce::XmlElement> ("midimap");
+
+    for (int controller = 0; controller < 256; ++controller)
+    {
+        if (! midiMap.contains (controller))
+            continue;
+
+        auto* map = midimap->createNewChildElement ("map");
+        map->setAttribute ("param", midiMap[controller]);
+        map->setAttribute ("controllernumber", controller);
+    }
+
+    xml->addChildElement (midimap.release());
+    return xml.release();
+}
+
+void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+        return;
+
+    setParametersToDefaults();
+    programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));
+    setParametersFromXml (*xml);
+
+    const juce::ScopedLock lock (midiMapLock);
+    mergeControllerMap (*xml);
+    migrateFromVersion (xml->hasAttribute ("version") ? PresetFileFormat::readInteger (xml->getStringAttribute ("version"))
+                                                      : 1);
+}
+
+void ZylAudioProcessor::setParametersToDefaults()
+{
+    for (juce::HashMap<juce::String, juce::AudioProcessorParameter*>::Iterator i (params->parameterMap); i.next();)
+        i.getValue()->setValueNotifyingHost (i.getValue()->getDefaultValue());
+}
+
+void ZylAudioProcessor::setParametersFromXml (const juce::XmlElement& xml)
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+
+        if (withId == nullptr)
+            continue;
+
+        float value = withId->getValue();
+
+        if (xml.hasAttribute (withId->paramID))
+            value = PresetFileFormat::readNormalisedValue (xml.getStringAttribute (withId->paramID));
+
+        withId->setValueNotifyingHost (value);
+    }
+}
+
+void ZylAudioProcessor::mergeControllerMap (const juce::XmlElement& xml)
+{
+    // The stored entries are added to the map; entries for other controllers stay.
+    for (auto* child : xml.getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("midimap"))
+            continue;
+
+        for (auto* entry : child->getChildIterator())
+        {
+            if (entry->isTextElement())
+                continue;
+
+            const int controller = PresetFileFormat::readInteger (entry->getStringAttribute ("controllernumber"));
+
+            if (controller >= 0 && controller <= 255)
+                midiMap.set (controller, entry->getStringAttribute ("param"));
+        }
+
+        return;
+    }
+}
+
+void ZylAudioProcessor::migrateFromVersion (int version)
+{
+    // Version 1 stored the rate as 1000 Hz + 43100 Hz * v, now it is 500 Hz + 47500 Hz * v;
+    // versions 1 and 2 stored jitter ten times larger.
+    if (version <= 1)
+        setParameterFromOwnValue (params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - 500.0f) / 47500.0f; });
+
+    if (version <= 2)
+        setParameterFromOwnValue (params->jitterId, [] (float v) { return v / 10.0f; });
+}
+
+void ZylAudioProcessor::setParameterFromOwnValue (const juce::String& id, float (*convert) (float))
+{
+    if (auto* parameter = params->parameterMap[id])
+        parameter->setValueNotifyingHost (convert (parameter->getValue()));
+}
 
 juce::String ZylAudioProcessor::getProgramFullPath() { return programFullPath.get(); }
 void ZylAudioProcessor::setProgramFullPath (juce::String path) { programFullPath.set (path); }
 juce::String ZylAudioProcessor::getProgramNameInternal() { return programNameInternal.get(); }
 void ZylAudioProcessor::setProgramNameInternal (juce::String name) { programNameInternal.set (name); }
 
-juce::String ZylAudioProcessor::getDefaultPresetDirectory() { return {}; }
+juce::String ZylAudioProcessor::getDefaultPresetDirectory() { return properties->getDefaultPresetDirectory(); }
 
 void ZylAudioProcessor::undo() { params->undoManager.undo(); }
 void ZylAudioProcessor::redo() { params->undoManager.redo(); }

@@ -8,6 +8,7 @@
 #include "processor/LockedString.h"
 #include "processor/Params.h"
 #include "processor/ZylMidiProcessor.h"
+#include "processor/ZylProperties.h"
 
 #include <atomic>
 #include <memory>
@@ -51,7 +52,13 @@ public:
 
     void processMidiPerSample (int sampleIndex);
 
+    // Preset files and host state. getPresetXml returns a new element that the caller deletes.
+    void loadPreset (juce::File file, bool ignored);
+    void loadPresetXml (juce::XmlElement* xml);
+    juce::XmlElement* getPresetXml();
+
     std::unique_ptr<Params> params;
+    std::unique_ptr<ZylProperties> properties;
     LockedString programFullPath;
     LockedString programNameInternal;
     std::atomic<bool> midiLearnEnabled { false };
@@ -63,6 +70,13 @@ public:
 
 private:
     void applyControllerChange (int controller, int value);
+    void loadStartUpPreset();
+    void muteEngineWhileLoading();
+    void setParametersToDefaults();
+    void setParametersFromXml (const juce::XmlElement& xml);
+    void mergeControllerMap (const juce::XmlElement& xml);
+    void migrateFromVersion (int version);
+    void setParameterFromOwnValue (const juce::String& id, float (*convert) (float));
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylAudioProcessor)
 };

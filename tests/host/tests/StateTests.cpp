@@ -44,8 +44,7 @@ TEST_P (StateTest, SavedStateLoadsBackAndReportsTheParameters)
     EXPECT_EQ (parameterList (load (stateFile))[bitsIndex]["name"].toString(), "Bits");
 }
 
-// Waits for the plug-in's own host state: until it writes its parameters, nothing comes back.
-TEST_P (StateTest, DISABLED_SavedStateRestoresTheParametersSetBeforeSaving)
+TEST_P (StateTest, SavedStateRestoresTheParametersSetBeforeSaving)
 {
     const auto parameters = parameterList (load (save ({ "Bits=0.5", "Volume=0.25" })));
 

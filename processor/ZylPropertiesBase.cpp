@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "processor/ZylPropertiesBase.h"
+
+#include "processor/PresetFileFormat.h"
+#include "processor/SafeXmlParser.h"
+#include "processor/ZylConstants.h"
+
+#include "BinaryData.h"
+
+namespace
+{
+const juce::String missingPresetsDirectory ("enter presets directory path here!");
+const juce::String presetsDirectoryPlaceholder ("enter presets directory path here (needs write permissions)!");
+const juce::String productFolderName ("ZYL-Krin");
+
+bool isAbsoluteOrHomeRelative (const juce::String& path)
+{
+    return path.startsWithChar ('/') || path.startsWithChar ('~');
+}
+} // namespace
+
+ZylPropertiesBase::ZylPropertiesBase (const juce::File& pluginFolderToUse)
+    : presetExtension (presetFileNameExtension),
+      settingsOptions (makeSettingsOptions()),
+      factoryBankData (BinaryData::factory_zylkrin_zylkrinAll),
+      factoryBankSize (BinaryData::factory_zylkrin_zylkrinAllSize),
+      pluginFolder (pluginFolderToUse)
+{
+    applicationProperties.setStorageParameters (settingsOptions);
+    replaceUnusableSpecialPresetsDirectory();
+    createFactoryPresets();
+}
+
+ZylPropertiesBase::~ZylPropertiesBase() = default;
+
+juce::PropertiesFile::Options ZylPropertiesBase::makeSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ZYL-Krin";
+    options.filenameSuffix = "xml";
+    options.folderName = ".orvumark";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = true;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File ZylPropertiesBase::getOwnBinaryFolder()
+{
+    // In a plug-in this is the loaded library itself, not the host's executable.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+
+void ZylPropertiesBase::replaceUnusableSpecialPresetsDirectory()
+{
+    // The key is there for the user to edit by hand; a value that cannot be a folder path is turned
+    // into a hint telling what belongs there.
+    const auto value = getProperty (specialPresetsDirectoryProperty, missingPresetsDirectory);
+
+    if (! isAbsoluteOrHomeRelative (value))
+        setProperty (specialPresetsDirectoryProperty, presetsDirectoryPlaceholder);
+}
+
+void ZylPropertiesBase::setProperty (juce::String key, juce::String value)
+{
+    if (auto* settings = applicationProperties.getUserSettings())
+    {
+        settings->setValue (key, value);
+        settings->saveIfNeeded();
+    }
+}
+
+juce::String ZylPropertiesBase::getProperty (juce::String key, juce::String defaultValue)
+{
+    if (auto* settings = applicationProperties.getUserSettings())
+        return settings->getValue (key, defaultValue);
+
+    return defaultValue;
+}
+
+juce::String ZylPropertiesBase::addPresetSubFolder (juce::String path)
+{
+    return juce::File::addTrailingSeparator (path + "presets");
+}
+
+juce::String ZylPropertiesBase::getDefaultPresetDirectory()
+{
+    // Nothing is cached, so a folder created beside the plug-in or a new user choice counts at once.
+    const auto besidePlugin = addPresetSubFolder (juce::File::addTrailingSeparator (pluginFolder.getFullPathName())
+                                                  + productFolderName + juce::File::getSeparatorString());
+
+    if (juce::File (besidePlugin).exists())
+        return besidePlugin;
+
+    const auto userChoice = getUserChosenPresetDirectory();
+
+    if (userChoice.isNotEmpty())
+        return userChoice;
+
+    return getSettingsFolderPresetDirectory();
+}
+
+juce::String ZylPropertiesBase::getUserChosenPresetDirectory()
+{
+    const auto value = getProperty (specialPresetsDirectoryProperty, {});
+
+    if (! isAbsoluteOrHomeRelative (value))
+        return {};
+
+    const juce::File folder (value); // a leading "~" stands for the home folder
+
+    if (folder.getFullPathName().isEmpty() || ! folder.exists() || ! folder.hasWriteAccess())
+        return {};
+
+    return juce::File::addTrailingSeparator (folder.getFullPathName());
+}
+
+juce::String ZylPropertiesBase::getSettingsFolderPresetDirectory()
+{
+    juce::File settingsFolder (settingsOptions.getDefaultFile().getParentDirectory());
+
+    if (auto* settings = applicationProperties.getUserSettings())
+        settingsFolder = settings->getFile().getParentDirectory();
+
+    const auto path = addPresetSubFolder (juce::File::addTrailingSeparator (settingsFolder.getFullPathName())
+                                          + productFolderName + juce::File::getSeparatorString());
+    juce::File (path).createDirectory();
+    return path;
+}
+
+bool ZylPropertiesBase::hasSubFolder (const juce::File& folder)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+    {
+        juce::ignoreUnused (entry);
+        return true;
+    }
+
+    return false;
+}
+
+void ZylPropertiesBase::createFactoryPresets()
+{
+    if (factoryBankData == nullptr || factoryBankSize <= 0)
+        return;
+
+    const juce::File presetFolder (getDefaultPresetDirectory());
+
+    // The bank goes only into a folder the user has not organised yet: first use, or after every
+    // sub-folder was removed.
+    if (presetFolder.isDirectory() && hasSubFolder (presetFolder))
+        return;
+
+    const auto bankText = SafeXmlParser::decodeUtf8 (factoryBankData, (size_t) factoryBankSize);
+    const auto bank = SafeXmlParser::parse (bankText);
+
+    if (bank == nullptr || ! bank->getTagName().equalsIgnoreCase ("programs"))
+        return;
+
+    for (auto* preset : bank->getChildIterator())
+        if (! preset->isTextElement())
+            installFactoryPreset (*preset, presetFolder);
+}
+
+void ZylPropertiesBase::installFactoryPreset (const juce::XmlElement& preset, const juce::File& presetFolder)
+{
+    const auto target = PresetFileFormat::resolveInsideFolder (presetFolder,
+                                                               preset.getStringAttribute ("path", "Not Saved"));
+
+    // A path that would leave the preset folder is not followed.
+    if (target == juce::File())
+        return;
+
+    target.getParentDirectory().createDirectory();
+
+    if (target.exists())
+        return;
+
+    PresetFileFormat::writeFile (preset, target);
+}

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer target over everything that reads presets from elsewhere. The first byte picks the way in:
+//   0: the rest is handed to setStateInformation as it is;
+//   1: the rest is framed as a host state (magic and length) first, so that the fuzzer reaches the XML;
+//   2: the rest is written to a preset file that loadPreset then reads.
+// After each input the parameters must lie within 0 to 1 and every mapped controller within 0 to 255.
+#include "processor/PluginProcessor.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+struct FuzzSession
+{
+    FuzzSession()
+    {
+        // The settings file and preset folder go to a folder of their own, never the user's.
+        char home[] = "/tmp/zylkrin-fuzz-XXXXXX";
+        if (mkdtemp (home) == nullptr || setenv ("HOME", home, 1) != 0)
+            std::abort();
+
+        homeFolder = juce::File (home);
+        processor = std::make_unique<ZylAudioProcessor>();
+        presetFile = homeFolder.getChildFile ("input.zylkrin");
+    }
+
+    ~FuzzSession()
+    {
+        processor.reset();
+        homeFolder.deleteRecursively();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File homeFolder, presetFile;
+    std::unique_ptr<ZylAudioProcessor> processor;
+};
+
+FuzzSession& session()
+{
+    static FuzzSession instance;
+    return instance;
+}
+
+juce::MemoryBlock asHostState (const uint8_t* data, size_t size)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) size);
+    out.write (data, size);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void checkInvariants (ZylAudioProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const float value = parameter->getValue();
+        if (! (value >= 0.0f && value <= 1.0f))
+            std::abort();
+    }
+
+    const juce::ScopedLock lock (processor.midiMapLock);
+    for (juce::HashMap<int, juce::String>::Iterator i (processor.midiMap); i.next();)
+        if (i.getKey() < 0 || i.getKey() > 255)
+            std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+
+    auto& fuzz = session();
+    auto& processor = *fuzz.processor;
+    const uint8_t* payload = data + 1;
+    const size_t payloadSize = size - 1;
+
+    switch (data[0] % 3)
+    {
+        case 0:
+        {
+            // A copy of exactly the given size, so that any read beyond it is caught.
+            std::unique_ptr<uint8_t[]> exact (new uint8_t[payloadSize + 1]);
+            std::memcpy (exact.get(), payload, payloadSize);
+            processor.setStateInformation (exact.get(), (int) payloadSize);
+            break;
+        }
+        case 1:
+        {
+            const auto state = asHostState (payload, payloadSize);
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            break;
+        }
+        default:
+            fuzz.presetFile.replaceWithData (payload, payloadSize);
+            processor.loadPreset (fuzz.presetFile, false);
+            break;
+    }
+
+    checkInvariants (processor);
+    return 0;
+}

@@ -1,0 +1,577 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Preset files and host state: the element, both outer forms, the version conversion, the merging of
+// the controller map, what each outcome changes, and malformed input from elsewhere.
+#include "processor/PluginProcessor.h"
+#include "processor/PresetFileFormat.h"
+#include "tests/unit/ScopedTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+const char* const parameterIds[] = { "volume", "samplerate", "recordingvolume", "mulaw", "mulawdeltamode", "bits",
+                                     "bias", "reconstructionmode", "recosntructionfilter1", "recosntructionfilter2",
+                                     "jitter", "hiss", "low", "drive", "drivein", "drywet", "enableEq",
+                                     "stereojitter", "adcQuality", "oversamplingEnabled", "ditherenabled" };
+
+class PresetFiles : public ::testing::Test
+{
+protected:
+    void setValue (const char* id, float value) { processor->params->parameterMap[id]->setValueNotifyingHost (value); }
+    float value (const char* id) { return processor->params->getValue (id); }
+
+    std::map<juce::String, float> allValues()
+    {
+        std::map<juce::String, float> values;
+        for (const auto* id : parameterIds)
+            values[id] = value (id);
+        return values;
+    }
+
+    std::map<int, juce::String> controllerMap()
+    {
+        const juce::ScopedLock lock (processor->midiMapLock);
+        std::map<int, juce::String> entries;
+        for (juce::HashMap<int, juce::String>::Iterator i (processor->midiMap); i.next();)
+            entries[i.getKey()] = i.getValue();
+        return entries;
+    }
+
+    void mapController (int controller, const char* id)
+    {
+        const juce::ScopedLock lock (processor->midiMapLock);
+        processor->midiMap.set (controller, id);
+    }
+
+    void setDistinctState()
+    {
+        int i = 0;
+        for (const auto* id : parameterIds)
+            setValue (id, (float) (++i) / 23.0f);
+        mapController (7, "drive");
+        mapController (200, "volume");
+        processor->setProgramNameInternal ("Distinct");
+    }
+
+    juce::MemoryBlock hostState()
+    {
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+        return block;
+    }
+
+    juce::File folder() { return home.get().getChildFile ("work"); }
+
+    juce::File writePresetFile (const juce::String& name, const juce::String& text)
+    {
+        folder().createDirectory();
+        auto file = folder().getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    }
+
+    ScopedTestHome home;
+    std::unique_ptr<ZylAudioProcessor> processor = std::make_unique<ZylAudioProcessor>();
+};
+
+juce::String presetText (const juce::String& attributes, const juce::String& children = "<midimap/>")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin " + attributes + ">" + children + "</ZYL-Krin>\n";
+}
+
+juce::MemoryBlock frame (const juce::String& text, int lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) PresetFileFormat::hostStateMagic);
+    out.writeInt (lengthField);
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock frame (const juce::String& text)
+{
+    return frame (text, (int) text.getNumBytesAsUTF8());
+}
+
+// Raw bytes, not necessarily UTF-8, ending the block without the zero byte.
+juce::MemoryBlock rawFrame (const char* bytes)
+{
+    const auto length = (int) std::strlen (bytes);
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) PresetFileFormat::hostStateMagic);
+    out.writeInt (length);
+    out.write (bytes, (size_t) length);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (PresetFiles, FreshHostStateHasTheFrameworkBinaryForm)
+{
+    const auto block = hostState();
+    const auto* bytes = static_cast<const char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (bytes + 8));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZYL-Krin version=\"3\" presetName=\"Default\" volume=\""));
+    EXPECT_TRUE (text.endsWith ("<midimap/></ZYL-Krin>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumAttributes(), 23);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ (xml->getAttributeName (i + 2), parameterIds[i]);
+    EXPECT_EQ (xml->getStringAttribute ("ditherenabled"), "0.0");
+    EXPECT_EQ (xml->getStringAttribute ("samplerate"), "1.0");
+}
+
+TEST_F (PresetFiles, HostStateRoundTripRestoresValuesNameAndMapButNotThePath)
+{
+    setDistinctState();
+    const auto state = hostState();
+    const auto expectedValues = allValues();
+
+    processor = std::make_unique<ZylAudioProcessor>();
+    processor->setProgramFullPath ("/kept/path.zylkrin");
+    processor->engine->loadMuteCounter = 0;
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (allValues(), expectedValues);
+    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 7, "drive" }, { 200, "volume" } }));
+    EXPECT_EQ (processor->getProgramNameInternal(), "Distinct");
+    EXPECT_EQ (processor->getProgramFullPath(), "/kept/path.zylkrin");
+    EXPECT_EQ (processor->engine->loadMuteCounter.load(), 0);
+}
+
+TEST_F (PresetFiles, PresetFileRoundTripTakesNameAndPathFromTheFile)
+{
+    setDistinctState();
+    const auto file = folder().getChildFile ("My Sound.zylkrin");
+    folder().createDirectory();
+    processor->savePreset (file.getFullPathName());
+    const auto expectedValues = allValues();
+
+    EXPECT_EQ (processor->getProgramNameInternal(), "My Sound");
+    EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName());
+    EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("presetName"), "My Sound");
+
+    processor = std::make_unique<ZylAudioProcessor>();
+    processor->loadPreset (file.getFullPathName());
+
+    EXPECT_EQ (allValues(), expectedValues);
+    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 7, "drive" }, { 200, "volume" } }));
+    EXPECT_EQ (processor->getProgramNameInternal(), "My Sound");
+    EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName());
+}
+
+TEST_F (PresetFiles, FileTextFormMatchesTheFixtureByteForByte)
+{
+    processor->params->parameterMap["volume"]->setValueNotifyingHost (0.5f);
+    processor->params->parameterMap["reconstructionmode"]->setValueNotifyingHost (1.0f / 3.0f);
+    mapController (1, "drive");
+    mapController (64, "recosntructionfilter2");
+    const auto file = folder().getChildFile ("Small.zylkrin");
+    folder().createDirectory();
+
+    processor->savePreset (file.getFullPathName());
+
+    juce::MemoryBlock written, expected;
+    file.loadFileAsData (written);
+    const auto fixture = juce::File (__FILE__).getSiblingFile ("fixtures").getChildFile ("Small.zylkrin");
+    ASSERT_TRUE (fixture.loadFileAsData (expected));
+    EXPECT_EQ (written.toString(), expected.toString());
+    EXPECT_TRUE (written == expected);
+}
+
+TEST_F (PresetFiles, SavingDropsTheBrowsersMetadata)
+{
+    const auto file = writePresetFile ("Tagged.zylkrin", presetText ("version=\"3\" author=\"me\" tags=\"a b\""));
+
+    processor->savePreset (file.getFullPathName());
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("author"));
+    EXPECT_FALSE (xml->hasAttribute ("tags"));
+}
+
+TEST_F (PresetFiles, MetadataIsIgnoredWhenLoading)
+{
+    const auto file = writePresetFile ("Tagged.zylkrin", presetText ("version=\"3\" author=\"me\" volume=\"0.25\""));
+    processor->loadPreset (file, false);
+    EXPECT_EQ (value ("volume"), 0.25f);
+}
+
+TEST_F (PresetFiles, VersionConversion)
+{
+    struct Case { const char* version; float samplerate; float jitter; };
+    const float convertedRate = (1.0f * 43100.0f + 1000.0f - 500.0f) / 47500.0f;
+    const Case cases[] = {
+        { nullptr, convertedRate, 0.05f }, { "1", convertedRate, 0.05f }, { "0", convertedRate, 0.05f },
+        { "-4", convertedRate, 0.05f },    { "abc", convertedRate, 0.05f }, { "2", 1.0f, 0.05f },
+        { " 2xyz", 1.0f, 0.05f },          { "3", 1.0f, 0.5f },          { "17", 1.0f, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String version = c.version == nullptr ? juce::String() : "version=\"" + juce::String (c.version) + "\" ";
+        const auto file = writePresetFile ("V.zylkrin", presetText (version + "samplerate=\"1.0\" jitter=\"0.5\""));
+
+        processor->loadPreset (file, false);
+
+        EXPECT_EQ (value ("samplerate"), c.samplerate) << (c.version ? c.version : "absent");
+        EXPECT_EQ (value ("jitter"), c.jitter) << (c.version ? c.version : "absent");
+    }
+
+    EXPECT_NEAR (convertedRate, 0.9178947f, 1e-7f);
+}
+
+TEST_F (PresetFiles, ConversionAlsoAppliesToDefaultsOfMissingAttributes)
+{
+    setValue ("jitter", 0.8f);
+    processor->loadPreset (writePresetFile ("Old.zylkrin", presetText ("version=\"1\"")), false);
+
+    EXPECT_EQ (value ("samplerate"), (1.0f * 43100.0f + 1000.0f - 500.0f) / 47500.0f);
+    EXPECT_EQ (value ("jitter"), 0.0f);
+    EXPECT_EQ (value ("volume"), processor->params->parameterMap["volume"]->getDefaultValue());
+}
+
+TEST_F (PresetFiles, ControllerMapIsMergedNotReplaced)
+{
+    mapController (5, "drive");
+    mapController (3, "volume");
+
+    processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"",
+        "<midimap><map param=\"bits\" controllernumber=\"3\"/></midimap>")), false);
+
+    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 3, "bits" }, { 5, "drive" } }));
+}
+
+TEST_F (PresetFiles, ControllerEntriesAreReadLeniently)
+{
+    processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"",
+        "<MIDIMAP>"
+        "<map param=\"a\" controllernumber=\"300\"/>"
+        "<map param=\"b\" controllernumber=\"-1\"/>"
+        "<map param=\"c\" controllernumber=\"12abc\"/>"
+        "<anything param=\"d\" controllernumber=\" +255\"/>"
+        "<map param=\"e\"/>"
+        "<map controllernumber=\"9\"/>"
+        "</MIDIMAP>"
+        "<midimap><map param=\"ignored\" controllernumber=\"100\"/></midimap>")), false);
+
+    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 0, "e" }, { 9, "" }, { 12, "c" }, { 255, "d" } }));
+}
+
+TEST_F (PresetFiles, EmptyEntryIsWrittenBackByTheNextSave)
+{
+    mapController (9, "");
+    const std::unique_ptr<juce::XmlElement> xml (processor->getPresetXml());
+    const auto* map = xml->getChildByName ("midimap")->getChildElement (0);
+    ASSERT_NE (map, nullptr);
+    EXPECT_EQ (map->getStringAttribute ("param"), "");
+    EXPECT_EQ (map->getStringAttribute ("controllernumber"), "9");
+}
+
+TEST_F (PresetFiles, MapEntriesAreWrittenInAscendingControllerOrder)
+{
+    for (int controller : { 200, 3, 255, 0, 64 })
+        mapController (controller, "drive");
+
+    const std::unique_ptr<juce::XmlElement> xml (processor->getPresetXml());
+    juce::StringArray order;
+    for (auto* map : xml->getChildByName ("midimap")->getChildIterator())
+    {
+        EXPECT_EQ (map->getAttributeName (0), "param");
+        EXPECT_EQ (map->getAttributeName (1), "controllernumber");
+        order.add (map->getStringAttribute ("controllernumber"));
+    }
+    EXPECT_EQ (order.joinIntoString (","), "0,3,64,200,255");
+}
+
+TEST_F (PresetFiles, RootTagIgnoresCaseAndOtherTagsAreRejected)
+{
+    processor->loadPreset (writePresetFile ("Lower.zylkrin", "<zyl-krin version=\"3\" volume=\"0.125\"/>"), false);
+    EXPECT_EQ (value ("volume"), 0.125f);
+
+    processor->loadPreset (writePresetFile ("Other.zylkrin", "<ZYL-Kron version=\"3\" volume=\"0.75\"/>"), false);
+    EXPECT_EQ (value ("volume"), 0.125f);
+    EXPECT_EQ (processor->getProgramNameInternal(), "Other");
+}
+
+TEST_F (PresetFiles, PresetNameComesFromTheStateOrDefaults)
+{
+    const auto named = frame ("<ZYL-Krin version=\"3\" presetName=\"Stored\"/>");
+    processor->setStateInformation (named.getData(), (int) named.getSize());
+    EXPECT_EQ (processor->getProgramNameInternal(), "Stored");
+
+    const auto unnamed = frame ("<ZYL-Krin version=\"3\"/>");
+    processor->setStateInformation (unnamed.getData(), (int) unnamed.getSize());
+    EXPECT_EQ (processor->getProgramNameInternal(), "Default");
+}
+
+TEST_F (PresetFiles, OddNumbersAreKeptWithinRange)
+{
+    struct Case { const char* text; float expected; };
+    const Case cases[] = { { "nan", 0.0f }, { "NaN", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e400", 1.0f },
+                           { "-5", 0.0f }, { "7", 1.0f }, { "abc", 0.0f }, { "", 0.0f }, { " 0.25x", 0.25f },
+                           { "2.5e-1", 0.25f }, { "0x10", 0.0f }, { "0.5e99999999999999999", 1.0f },
+                           { "0.5E-00000099999999999999", 0.0f }, { "25e-0000000000000000002", 0.25f } };
+
+    for (const auto& c : cases)
+    {
+        setValue ("volume", 0.5f);
+        processor->loadPreset (writePresetFile ("Odd.zylkrin", presetText ("version=\"3\" volume=\"" + juce::String (c.text) + "\"")), false);
+        EXPECT_EQ (value ("volume"), c.expected) << c.text;
+    }
+}
+
+TEST_F (PresetFiles, LoadingMutesTheEngineFromItsRates)
+{
+    processor->engine->targetSampleRate = 500;
+    processor->engine->hostSampleRate = 48000.0f;
+    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    EXPECT_EQ (processor->engine->loadMuteCounter.load(), 104);
+
+    processor->engine->targetSampleRate = 48000;
+    processor->engine->hostSampleRate = 48000.0f;
+    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    EXPECT_EQ (processor->engine->loadMuteCounter.load(), 10000);
+
+    processor->engine->hostSampleRate = 0.0f;
+    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    EXPECT_GT (processor->engine->loadMuteCounter.load(), 0);
+}
+
+TEST_F (PresetFiles, InterfaceLoadWithEmptyOrMissingPathDoesNothing)
+{
+    processor->engine->loadMuteCounter = 0;
+    for (const auto& path : { juce::String(), folder().getChildFile ("missing.zylkrin").getFullPathName() })
+    {
+        processor->loadPreset (path);
+        EXPECT_EQ (processor->getProgramNameInternal(), "Default");
+        EXPECT_EQ (processor->getProgramFullPath(), "");
+        EXPECT_EQ (processor->engine->loadMuteCounter.load(), 0);
+    }
+}
+
+TEST_F (PresetFiles, InterfaceLoadWithAFolderTakesItsNameAndMutes)
+{
+    const auto sub = folder().getChildFile ("A Folder");
+    sub.createDirectory();
+    setValue ("volume", 0.3f);
+    processor->engine->loadMuteCounter = 0;
+
+    processor->loadPreset (sub.getFullPathName());
+
+    EXPECT_EQ (processor->getProgramNameInternal(), "A Folder");
+    EXPECT_EQ (processor->getProgramFullPath(), sub.getFullPathName());
+    EXPECT_GT (processor->engine->loadMuteCounter.load(), 0);
+    EXPECT_EQ (value ("volume"), 0.3f);
+}
+
+TEST_F (PresetFiles, FailedSaveKeepsTheEarlierFileButTakesTheName)
+{
+    const auto file = folder().getChildFile ("missing-folder/New.zylkrin");
+    processor->savePreset (file.getFullPathName());
+
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (processor->getProgramNameInternal(), "New");
+    EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName());
+}
+
+// Files that come from elsewhere: none changes parameters or map, each still becomes the current preset.
+TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
+{
+    juce::MemoryBlock binary (4096);
+    juce::Random random (1234);
+    for (size_t i = 0; i < binary.getSize(); ++i)
+        binary[i] = (char) random.nextInt (256);
+
+    const juce::String good = presetText ("version=\"3\" volume=\"0.9\"", "<midimap><map param=\"bits\" controllernumber=\"1\"/></midimap>");
+    const juce::String deep = "<ZYL-Krin volume=\"0.9\">" + juce::String::repeatedString ("<a>", 200000);
+    const juce::String deepClosed = deep + juce::String::repeatedString ("</a>", 200000) + "</ZYL-Krin>";
+    const juce::String entityLoop = "<!DOCTYPE z [<!ENTITY a \"&a;\">]><ZYL-Krin volume=\"0.9\">&a;</ZYL-Krin>";
+    const juce::String laughs = "<!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                                "<ZYL-Krin volume=\"0.9\">&b;</ZYL-Krin>";
+
+    const std::pair<const char*, juce::String> cases[] = {
+        { "empty", "" },
+        { "not xml", "hello" },
+        { "truncated", good.substring (0, good.length() / 2) },
+        { "unterminated root", good.upToLastOccurrenceOf ("</ZYL-Krin>", false, false) },
+        { "other root", "<programs><ZYL-Krin volume=\"0.9\"/></programs>" },
+        { "deeply nested", deep },
+        { "deeply nested and closed", deepClosed },
+        { "entity loop", entityLoop },
+        { "entity expansion", laughs },
+        { "hex reference at end", "<ZYL-Krin volume=\"0.9\" presetName=\"&#x" },
+        { "decimal reference at end", "<ZYL-Krin volume=\"0.9\" presetName=\"&#12" },
+        { "unquoted attribute", "<ZYL-Krin volume=0.9/>" },
+        { "processing instruction inside", "<ZYL-Krin volume=\"0.9\"><?pi?>text</ZYL-Krin>" },
+        { "binary", binary.toString() },
+    };
+
+    setValue ("volume", 0.3f);
+    mapController (2, "drive");
+    const auto values = allValues();
+
+    for (const auto& [name, text] : cases)
+    {
+        processor->engine->loadMuteCounter = 0;
+        const auto file = writePresetFile (juce::String (name) + ".zylkrin", text);
+
+        processor->loadPreset (file, false);
+
+        EXPECT_EQ (allValues(), values) << name;
+        EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 2, "drive" } })) << name;
+        EXPECT_EQ (processor->getProgramNameInternal(), name) << name;
+        EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName()) << name;
+        EXPECT_GT (processor->engine->loadMuteCounter.load(), 0) << name;
+    }
+}
+
+TEST_F (PresetFiles, HugeFileIsTreatedAsUnreadable)
+{
+    const auto file = folder().getChildFile ("Huge.zylkrin");
+    folder().createDirectory();
+    {
+        juce::FileOutputStream out (file);
+        out << "<ZYL-Krin version=\"3\" volume=\"0.9\" description=\"";
+        const juce::String chunk = juce::String::repeatedString ("x", 1 << 20);
+        for (int i = 0; i < 17; ++i)
+            out << chunk;
+        out << "\"/>";
+    }
+    setValue ("volume", 0.3f);
+
+    processor->loadPreset (file, false);
+
+    EXPECT_EQ (value ("volume"), 0.3f);
+    EXPECT_EQ (processor->getProgramNameInternal(), "Huge");
+}
+
+TEST_F (PresetFiles, ByteOrderMarkedFilesStillLoad)
+{
+    const auto file = folder().getChildFile ("Bom.zylkrin");
+    folder().createDirectory();
+    juce::MemoryBlock withMark ("\xef\xbb\xbf", 3);
+    const juce::String text ("<ZYL-Krin version=\"3\" volume=\"0.125\"/>");
+    withMark.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    file.replaceWithData (withMark.getData(), withMark.getSize());
+
+    processor->loadPreset (file, false);
+
+    EXPECT_EQ (value ("volume"), 0.125f);
+}
+
+TEST_F (PresetFiles, MalformedHostStatesChangeNothing)
+{
+    const juce::String good ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZYL-Krin version=\"3\" presetName=\"Bad\" volume=\"0.9\">"
+                             "<midimap><map param=\"bits\" controllernumber=\"1\"/></midimap></ZYL-Krin>");
+    auto wrongMagic = frame (good);
+    wrongMagic[0] = 'X';
+    const auto validFrame = frame (good);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "eight bytes", juce::MemoryBlock (validFrame.getData(), 8) },
+        { "wrong magic", wrongMagic },
+        { "zero length", frame (good, 0) },
+        { "negative length", frame (good, -5) },
+        { "text cut short", frame (good, 40) },
+        { "not xml", frame ("hello") },
+        { "other root", frame ("<Other volume=\"0.9\"/>") },
+        { "deeply nested", frame ("<ZYL-Krin volume=\"0.9\">" + juce::String::repeatedString ("<a>", 200000)) },
+        { "entity loop", frame ("<!DOCTYPE z [<!ENTITY a \"&a;\">]><ZYL-Krin volume=\"0.9\">&a;</ZYL-Krin>") },
+        { "hex reference at end", frame ("<ZYL-Krin volume=\"0.9\" presetName=\"&#x") },
+        { "truncated multibyte at end", rawFrame ("<ZYL-Krin volume=\"0.9\" a=\"\xf0") },
+        { "invalid utf-8", rawFrame ("<ZYL-Krin volume=\"0.9\" a=\"\xff\xfe\x80\xc0") },
+    };
+
+    setValue ("volume", 0.3f);
+    mapController (2, "drive");
+    processor->setProgramNameInternal ("Before");
+    const auto values = allValues();
+
+    for (const auto& [name, block] : cases)
+    {
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (allValues(), values) << name;
+        EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 2, "drive" } })) << name;
+        EXPECT_EQ (processor->getProgramNameInternal(), "Before") << name;
+    }
+
+    processor->setStateInformation (nullptr, 0);
+    EXPECT_EQ (allValues(), values);
+}
+
+TEST_F (PresetFiles, LengthFieldBeyondTheDataUsesTheDataPresent)
+{
+    const juce::String text ("<ZYL-Krin version=\"3\" volume=\"0.125\"/>");
+    const auto block = frame (text, 1 << 30);
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (value ("volume"), 0.125f);
+}
+
+TEST_F (PresetFiles, TextAfterTheZeroByteIsIgnored)
+{
+    auto block = frame ("<ZYL-Krin version=\"3\" volume=\"0.125\"/>");
+    block.append ("<garbage", 8);
+    *reinterpret_cast<juce::uint32*> (static_cast<char*> (block.getData()) + 4) = (juce::uint32) block.getSize() - 8;
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (value ("volume"), 0.125f);
+}
+
+TEST (StartUpPreset, DefaultFileInAnySubFolderIsLoadedWithCase)
+{
+    ScopedTestHome home;
+    const auto presets = home.settingsPresetFolder();
+    presets.getChildFile ("Deep/Er").createDirectory();
+    presets.getChildFile ("Deep/Er/default.zylkrin").replaceWithText ("<ZYL-Krin version=\"3\" volume=\"0.125\" presetName=\"x\"/>");
+    presets.getChildFile ("Upper").createDirectory();
+    presets.getChildFile ("Upper/Default.zylkrin").replaceWithText ("<ZYL-Krin version=\"3\" volume=\"0.75\"/>");
+
+    ZylAudioProcessor processor;
+
+    EXPECT_EQ (processor.params->getValue ("volume"), 0.125f);
+    EXPECT_EQ (processor.getProgramNameInternal(), "default");
+    EXPECT_EQ (processor.getProgramFullPath(), presets.getChildFile ("Deep/Er/default.zylkrin").getFullPathName());
+}
+
+TEST (StartUpPreset, WithoutOneTheProcessorKeepsItsDefaults)
+{
+    ScopedTestHome home;
+    ZylAudioProcessor processor;
+
+    EXPECT_EQ (processor.getProgramNameInternal(), "Default");
+    EXPECT_EQ (processor.getProgramFullPath(), "");
+    EXPECT_EQ (processor.params->getValue ("samplerate"), 1.0f);
+    EXPECT_EQ (processor.getDefaultPresetDirectory(), home.settingsPresetFolder().getFullPathName() + "/");
+}
+
+TEST (StartUpPreset, SymbolicLinkLoopDoesNotHangTheSearch)
+{
+    ScopedTestHome home;
+    const auto presets = home.settingsPresetFolder();
+    presets.getChildFile ("a").createDirectory();
+    presets.getChildFile ("a/loop1").createSymbolicLink (presets, true);
+    presets.getChildFile ("a/loop2").createSymbolicLink (presets, true);
+    presets.getChildFile ("a/loop3").createSymbolicLink (presets.getChildFile ("a"), true);
+
+    ZylAudioProcessor processor;
+
+    EXPECT_EQ (processor.getProgramNameInternal(), "Default");
+}
