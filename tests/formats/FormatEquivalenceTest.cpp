@@ -37,6 +37,11 @@ const Configuration configurations[] = {
         { "Sample Rate", 0.11f } } },
 };
 
+void PrintTo (const Configuration& configuration, std::ostream* stream)
+{
+    *stream << configuration.label;
+}
+
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
