@@ -42,6 +42,17 @@ __m128 larger (__m128 l, __m128 r)
     return _mm_or_ps (_mm_and_ps (takeRight, r), _mm_andnot_ps (takeRight, l));
 }
 
+// std::max (left, right) for the two instants of an oversampled vector, in lanes 0 and 1.
+__m128 largerChannel (__m128 v)
+{
+    return larger (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)));
+}
+
+float secondLane (__m128 v)
+{
+    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
 template <size_t N>
 void shiftIn (float (&history)[N], float newest)
 {
@@ -371,27 +382,25 @@ void KrinEngine::saturateInput (float* left, float* right)
         return;
     }
 
-    inputOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, *left, *right);
+    __m128 oversampled[4];
+    inputOversampler->upsample8x (oversampled, *left, *right);
 
-    // The 16 curve evaluations are independent: four at a time in vector lanes.
-    alignas (16) float pull[8];
-    for (int k = 0; k < 8; k += 4)
-    {
-        const __m128 l = _mm_loadu_ps (oversampleBufferLeft + k);
-        const __m128 r = _mm_loadu_ps (oversampleBufferRight + k);
-        const __m128 saturatedLeft = fastTanh4 (l);
-        const __m128 saturatedRight = fastTanh4 (r);
-        _mm_storeu_ps (oversampleBufferLeft + k, saturatedLeft);
-        _mm_storeu_ps (oversampleBufferRight + k, saturatedRight);
-        _mm_store_ps (pull + k, _mm_sub_ps (larger (l, r), larger (saturatedLeft, saturatedRight)));
-    }
-
+    // The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of
+    // the pull hold the change of the larger channel value at the two instants of the vector.
     float level = relaxed (inputClipLevel);
-    for (int k = 0; k < 8; ++k)
-        level = peakMeterStep (level, std::abs (pull[k]), meterDecayOversampled);
+    for (auto& values : oversampled)
+    {
+        const __m128 saturated = fastTanh4 (values);
+        const __m128 pull = _mm_sub_ps (largerChannel (values), largerChannel (saturated));
+        level = peakMeterStep (level, std::abs (_mm_cvtss_f32 (pull)), meterDecayOversampled);
+        level = peakMeterStep (level, std::abs (secondLane (pull)), meterDecayOversampled);
+        values = saturated;
+    }
     inputClipLevel.store (level, std::memory_order_relaxed);
 
-    inputOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, left, right);
+    const __m128 downsampled = inputOversampler->downsample8x (oversampled);
+    *left = _mm_cvtss_f32 (downsampled);
+    *right = secondLane (downsampled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -693,22 +702,31 @@ void KrinEngine::driveOutput()
     }
     else
     {
-        driveOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, wetLeft, wetRight);
+        __m128 oversampled[4];
+        driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
 
         float level = relaxed (driveClipLevel);
-        for (int k = 0; k < 8; ++k)
+        for (auto& values : oversampled)
         {
-            float& l = oversampleBufferLeft[k];
-            float& r = oversampleBufferRight[k];
-            const float before = std::max (l, r);
-            l = solveDrive (l, driveStateLeft);
-            r = solveDrive (r, driveStateRight);
-            const float after = std::max (l, r);
-            level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, values);
+            for (int k = 0; k < 2; ++k)
+            {
+                float& l = lanes[k];
+                float& r = lanes[k + 2];
+                const float before = std::max (l, r);
+                l = solveDrive (l, driveStateLeft);
+                r = solveDrive (r, driveStateRight);
+                const float after = std::max (l, r);
+                level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
+            }
+            values = _mm_load_ps (lanes);
         }
         driveClipLevel.store (level, std::memory_order_relaxed);
 
-        driveOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, &wetLeft, &wetRight);
+        const __m128 downsampled = driveOversampler->downsample8x (oversampled);
+        wetLeft = _mm_cvtss_f32 (downsampled);
+        wetRight = secondLane (downsampled);
     }
 
     wetLeft = wetLeft / g;

@@ -109,7 +109,6 @@ private:
     std::unique_ptr<ZylSincInterpolator> sincInterpolator, sincInterpolatorLeft, sincInterpolatorRight;
     std::unique_ptr<HiirOversampler<2>> inputOversampler, driveOversampler;
     DelayLine dryDelayLeft, dryDelayRight;
-    float oversampleBufferLeft[8] {}, oversampleBufferRight[8] {};
     ShelfFilter hissShelf, lowShelf;
 
     std::int32_t randomSeed = 1;
