@@ -685,6 +685,141 @@ float KrinEngine::solveWithoutFeedback (float x, float y)
     return iterations > maxConvergedDriveIterations ? 0.0f : y;
 }
 
+namespace
+{
+__m128 driveCurve4 (__m128 u)
+{
+    const __m128 u2 = _mm_mul_ps (u, u);
+    return _mm_div_ps (_mm_mul_ps (u, _mm_add_ps (u2, _mm_set1_ps (50.0f))),
+                       _mm_add_ps (_mm_mul_ps (_mm_set1_ps (15.0f), u2), _mm_set1_ps (50.0f)));
+}
+
+__m128 driveSlopeBracket4 (__m128 u2)
+{
+    const __m128 denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (15.0f), u2), _mm_set1_ps (50.0f));
+    const __m128 first = _mm_div_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), u2), _mm_set1_ps (50.0f)), denominator);
+    const __m128 second = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (30.0f), u2), _mm_add_ps (u2, _mm_set1_ps (50.0f))),
+                                      _mm_mul_ps (denominator, denominator));
+    return _mm_sub_ps (first, second);
+}
+
+__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
+{
+    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
+}
+
+__m128 magnitude (__m128 v)
+{
+    return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+}
+
+// The lanes of a pair solve that need no iteration: values too small to matter, and lanes 2 and 3.
+__m128 settledDriveLanes (__m128 x)
+{
+    const __m128 tiny = _mm_and_ps (_mm_cmpgt_ps (x, _mm_set1_ps (-5e-7f)), _mm_cmplt_ps (x, _mm_set1_ps (5e-7f)));
+    return _mm_or_ps (tiny, _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1)));
+}
+
+// Counts a round for the lanes still iterating and keeps those that must go on.
+__m128 stillIterating (__m128 iterating, __m128i& iterations, __m128 e)
+{
+    iterations = _mm_sub_epi32 (iterations, _mm_castps_si128 (iterating));
+    const __m128 converged = _mm_cmple_ps (magnitude (e), _mm_set1_ps (driveTolerance));
+    const __m128 roundsLeft = _mm_castsi128_ps (_mm_cmplt_epi32 (iterations, _mm_set1_epi32 (maxDriveIterations)));
+    return _mm_and_ps (_mm_andnot_ps (converged, iterating), roundsLeft);
+}
+
+__m128 finishDriveSolve (__m128 y, __m128 settled, __m128i iterations, __m128& state)
+{
+    const __m128 failed = _mm_castsi128_ps (_mm_cmpgt_epi32 (iterations, _mm_set1_epi32 (maxConvergedDriveIterations)));
+    const __m128 result = _mm_andnot_ps (_mm_or_ps (settled, failed), y);
+    state = _mm_shuffle_ps (result, state, _MM_SHUFFLE (3, 2, 1, 0));
+    return result;
+}
+
+// The solve with a = 0 in both lanes, the curve value and the derivative taken beforehand (see
+// solveWithoutFeedback).
+__m128 solveDrivePairWithoutFeedback (__m128 x, __m128 target, __m128 d, __m128& state)
+{
+    const __m128 settled = settledDriveLanes (x);
+    const __m128 dividing = _mm_andnot_ps (_mm_or_ps (settled, _mm_cmpeq_ps (d, _mm_set1_ps (1.0f))),
+                                           _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    const bool anyDivision = _mm_movemask_ps (dividing) != 0;
+
+    __m128 y = state;
+    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    __m128i iterations = _mm_setzero_si128();
+    while (_mm_movemask_ps (iterating) != 0)
+    {
+        const __m128 e = _mm_sub_ps (y, target);
+        const __m128 step = anyDivision ? select (dividing, _mm_div_ps (e, d), e) : e;
+        y = select (iterating, _mm_sub_ps (y, step), y);
+        iterating = stillIterating (iterating, iterations, e);
+    }
+    return finishDriveSolve (y, settled, iterations, state);
+}
+} // namespace
+
+__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+{
+    const __m128 settled = settledDriveLanes (x);
+    const __m128 a = select (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_set1_ps (0.2f * drive), _mm_set1_ps (drive));
+
+    __m128 y = state;
+    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    __m128i iterations = _mm_setzero_si128();
+    while (_mm_movemask_ps (iterating) != 0)
+    {
+        const __m128 u = _mm_sub_ps (x, _mm_mul_ps (a, y));
+        const __m128 e = _mm_sub_ps (y, driveCurve4 (u));
+        const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (a, driveSlopeBracket4 (_mm_mul_ps (u, u))));
+        y = select (iterating, _mm_sub_ps (y, _mm_div_ps (e, d)), y);
+        iterating = stillIterating (iterating, iterations, e);
+    }
+    return finishDriveSolve (y, settled, iterations, state);
+}
+
+// The 16 oversampled values in the oversampler's layout, solved in time order with left and right
+// side by side. Lanes 0 and 1 of "pair" hold the two channels at one instant.
+void KrinEngine::driveOversampled (__m128 (&values)[4])
+{
+    const float drive = driveSmoother.current;
+    const bool withoutFeedback = drive == 0.0f;
+
+    __m128 targets[4], slopes[4];
+    if (withoutFeedback)
+        for (int i = 0; i < 4; ++i)
+        {
+            targets[i] = driveCurve4 (values[i]);
+            slopes[i] = _mm_add_ps (_mm_set1_ps (1.0f),
+                                    _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
+        }
+
+    const auto instant = [] (__m128 v, int k) {
+        return k == 0 ? _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 0, 2, 0)) : _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 1, 3, 1));
+    };
+
+    __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+    float level = relaxed (driveClipLevel);
+    for (int i = 0; i < 4; ++i)
+    {
+        __m128 solved[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            const __m128 pair = instant (values[i], k);
+            solved[k] = withoutFeedback
+                            ? solveDrivePairWithoutFeedback (pair, instant (targets[i], k), instant (slopes[i], k), state)
+                            : solveDrivePair (pair, state, drive);
+            const __m128 pull = _mm_sub_ps (larger (pair, instant (pair, 1)), larger (solved[k], instant (solved[k], 1)));
+            level = peakMeterStep (level, std::abs (_mm_cvtss_f32 (pull)), meterDecayOversampled);
+        }
+        values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
+    }
+    driveClipLevel.store (level, std::memory_order_relaxed);
+    driveStateLeft = _mm_cvtss_f32 (state);
+    driveStateRight = secondLane (state);
+}
+
 void KrinEngine::driveOutput()
 {
     const float drive = driveSmoother.current;
@@ -705,25 +840,7 @@ void KrinEngine::driveOutput()
         __m128 oversampled[4];
         driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
 
-        float level = relaxed (driveClipLevel);
-        for (auto& values : oversampled)
-        {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, values);
-            for (int k = 0; k < 2; ++k)
-            {
-                float& l = lanes[k];
-                float& r = lanes[k + 2];
-                const float before = std::max (l, r);
-                l = solveDrive (l, driveStateLeft);
-                r = solveDrive (r, driveStateRight);
-                const float after = std::max (l, r);
-                level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
-            }
-            values = _mm_load_ps (lanes);
-        }
-        driveClipLevel.store (level, std::memory_order_relaxed);
-
+        driveOversampled (oversampled);
         const __m128 downsampled = driveOversampler->downsample8x (oversampled);
         wetLeft = _mm_cvtss_f32 (downsampled);
         wetRight = secondLane (downsampled);

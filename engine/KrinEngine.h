@@ -13,7 +13,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <atomic>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #include <cstdint>
 #include <memory>
 
@@ -76,6 +76,7 @@ private:
     float solveDrive (float x, float& state) const;
     static float solveWithFeedback (float x, float a, float y);
     static float solveWithoutFeedback (float x, float y);
+    void driveOversampled (__m128 (&values)[4]);
 
 public:
     // Fast approximations of the saturation curve, also used by the tests.
@@ -91,6 +92,11 @@ public:
 
     // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
     static float driveCurve (float u);
+
+    // solveDrive for the left and right channel at once, in lanes 0 and 1 of x and state, lane by
+    // lane with exactly the scalar operations. Lanes 2 and 3 of the result are zero; lanes 2 and 3
+    // of state are left as they are.
+    static __m128 solveDrivePair (__m128 x, __m128& state, float drive);
 
 private:
     friend struct KrinEngineProbe;
