@@ -81,6 +81,14 @@ void Chebyshev::calcCoefficients (float cutoff)
     vectorB = broadcast (sectionB);
 }
 
+void Chebyshev::copyCoefficientsFrom (const Chebyshev& other)
+{
+    sectionA = other.sectionA;
+    sectionB = other.sectionB;
+    vectorA = other.vectorA;
+    vectorB = other.vectorB;
+}
+
 // Transposed direct form II; the feedback coefficients carry the sign that is added.
 __m128 Chebyshev::runSection (const VectorSection& c, SectionState& state, __m128 x)
 {

@@ -15,6 +15,9 @@ public:
     // cutoff is relative to half the sample rate (0 < cutoff < 1). Leaves the state untouched.
     void calcCoefficients (float cutoff);
 
+    // Takes over the coefficients other holds, as if calcCoefficients had run with its cut-off.
+    void copyCoefficientsFrom (const Chebyshev& other);
+
     // Sections A then B, first-pass state.
     void processStereo (float& left, float& right);
 

@@ -417,7 +417,7 @@ void KrinEngine::updateReconstructionCutoff (float r)
     }
     f = std::clamp (f, 1e-5f, 0.99f);
     reconstructionFilter1->calcCoefficients (f);
-    reconstructionFilter2->calcCoefficients (f);
+    reconstructionFilter2->copyCoefficientsFrom (*reconstructionFilter1);
 }
 
 void KrinEngine::updateAntiAliasCutoff (float r, float quality)
