@@ -213,6 +213,14 @@ float KrinEngine::peakMeterStep (float level, float value, float decay)
     return std::clamp (level, 0.0f, 1.0f);
 }
 
+// The meter stepped by the magnitudes in lanes 0 and 1 of pull, lane 0 first.
+float KrinEngine::peakMeterSteps (float level, __m128 pull, float decay)
+{
+    const __m128 magnitudes = _mm_and_ps (pull, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    level = peakMeterStep (level, _mm_cvtss_f32 (magnitudes), decay);
+    return peakMeterStep (level, _mm_cvtss_f32 (_mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1))), decay);
+}
+
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
 {
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
@@ -392,8 +400,7 @@ void KrinEngine::saturateInput (float* left, float* right)
     {
         const __m128 saturated = fastTanh4 (values);
         const __m128 pull = _mm_sub_ps (largerChannel (values), largerChannel (saturated));
-        level = peakMeterStep (level, std::abs (_mm_cvtss_f32 (pull)), meterDecayOversampled);
-        level = peakMeterStep (level, std::abs (secondLane (pull)), meterDecayOversampled);
+        level = peakMeterSteps (level, pull, meterDecayOversampled);
         values = saturated;
     }
     inputClipLevel.store (level, std::memory_order_relaxed);
@@ -713,11 +720,16 @@ __m128 magnitude (__m128 v)
     return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
 }
 
-// The lanes of a pair solve that need no iteration: values too small to matter, and lanes 2 and 3.
+// Values too small to matter give 0 without a solve.
+__m128 tinyDriveInput (__m128 x)
+{
+    return _mm_and_ps (_mm_cmpgt_ps (x, _mm_set1_ps (-5e-7f)), _mm_cmplt_ps (x, _mm_set1_ps (5e-7f)));
+}
+
+// The lanes of a pair solve that need no iteration: tiny values, and lanes 2 and 3.
 __m128 settledDriveLanes (__m128 x)
 {
-    const __m128 tiny = _mm_and_ps (_mm_cmpgt_ps (x, _mm_set1_ps (-5e-7f)), _mm_cmplt_ps (x, _mm_set1_ps (5e-7f)));
-    return _mm_or_ps (tiny, _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1)));
+    return _mm_or_ps (tinyDriveInput (x), _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1)));
 }
 
 // Counts a round for the lanes still iterating and keeps those that must go on.
@@ -737,26 +749,11 @@ __m128 finishDriveSolve (__m128 y, __m128 settled, __m128i iterations, __m128& s
     return result;
 }
 
-// The solve with a = 0 in both lanes, the curve value and the derivative taken beforehand (see
-// solveWithoutFeedback).
-__m128 solveDrivePairWithoutFeedback (__m128 x, __m128 target, __m128 d, __m128& state)
+// Lanes 0 and 1 of v at instant Index of the oversampler's layout: (left, right, left, right).
+template <int Index>
+__m128 instant (__m128 v)
 {
-    const __m128 settled = settledDriveLanes (x);
-    const __m128 dividing = _mm_andnot_ps (_mm_or_ps (settled, _mm_cmpeq_ps (d, _mm_set1_ps (1.0f))),
-                                           _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-    const bool anyDivision = _mm_movemask_ps (dividing) != 0;
-
-    __m128 y = state;
-    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-    __m128i iterations = _mm_setzero_si128();
-    while (_mm_movemask_ps (iterating) != 0)
-    {
-        const __m128 e = _mm_sub_ps (y, target);
-        const __m128 step = anyDivision ? select (dividing, _mm_div_ps (e, d), e) : e;
-        y = select (iterating, _mm_sub_ps (y, step), y);
-        iterating = stillIterating (iterating, iterations, e);
-    }
-    return finishDriveSolve (y, settled, iterations, state);
+    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
 }
 } // namespace
 
@@ -780,44 +777,72 @@ __m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
 }
 
 // The 16 oversampled values in the oversampler's layout, solved in time order with left and right
-// side by side. Lanes 0 and 1 of "pair" hold the two channels at one instant.
+// side by side in lanes 0 and 1.
 void KrinEngine::driveOversampled (__m128 (&values)[4])
 {
-    const float drive = driveSmoother.current;
-    const bool withoutFeedback = drive == 0.0f;
-
-    __m128 targets[4], slopes[4];
-    if (withoutFeedback)
-        for (int i = 0; i < 4; ++i)
-        {
-            targets[i] = driveCurve4 (values[i]);
-            slopes[i] = _mm_add_ps (_mm_set1_ps (1.0f),
-                                    _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
-        }
-
-    const auto instant = [] (__m128 v, int k) {
-        return k == 0 ? _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 0, 2, 0)) : _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 1, 3, 1));
-    };
+    __m128 before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = largerChannel (values[i]);
 
     __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+    const float drive = driveSmoother.current;
+    if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
+        for (auto& v : values)
+        {
+            const __m128 earlier = solveDrivePair (instant<0> (v), state, drive);
+            const __m128 later = solveDrivePair (instant<1> (v), state, drive);
+            v = _mm_unpacklo_ps (earlier, later);
+        }
+
+    driveStateLeft = _mm_cvtss_f32 (state);
+    driveStateRight = secondLane (state);
+
     float level = relaxed (driveClipLevel);
+    for (int i = 0; i < 4; ++i)
+        level = peakMeterSteps (level, _mm_sub_ps (before[i], largerChannel (values[i])), meterDecayOversampled);
+    driveClipLevel.store (level, std::memory_order_relaxed);
+}
+
+// With a = 0 the curve value and the derivative of every value can be taken at once beforehand
+// (see solveWithoutFeedback). The derivative is 1 unless the curve overflows; if it is not 1 for
+// some value, this returns false without touching anything and the full solve takes over.
+bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state)
+{
+    __m128 targets[4], settled[4];
+    __m128 slopesNotOne = _mm_setzero_ps();
+    for (int i = 0; i < 4; ++i)
+    {
+        targets[i] = driveCurve4 (values[i]);
+        const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
+                                     _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
+        settled[i] = tinyDriveInput (values[i]);
+        slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
+    }
+    if (_mm_movemask_ps (slopesNotOne) != 0)
+        return false;
+
+    const __m128 idleLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
+    __m128 y = state;
     for (int i = 0; i < 4; ++i)
     {
         __m128 solved[2];
         for (int k = 0; k < 2; ++k)
         {
-            const __m128 pair = instant (values[i], k);
-            solved[k] = withoutFeedback
-                            ? solveDrivePairWithoutFeedback (pair, instant (targets[i], k), instant (slopes[i], k), state)
-                            : solveDrivePair (pair, state, drive);
-            const __m128 pull = _mm_sub_ps (larger (pair, instant (pair, 1)), larger (solved[k], instant (solved[k], 1)));
-            level = peakMeterStep (level, std::abs (_mm_cvtss_f32 (pull)), meterDecayOversampled);
+            const __m128 target = k == 0 ? instant<0> (targets[i]) : instant<1> (targets[i]);
+            const __m128 skip = _mm_or_ps (idleLanes, k == 0 ? instant<0> (settled[i]) : instant<1> (settled[i]));
+            __m128 iterating = _mm_andnot_ps (skip, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+            __m128i iterations = _mm_setzero_si128();
+            do
+            {
+                const __m128 e = _mm_sub_ps (y, target);
+                y = select (iterating, _mm_sub_ps (y, e), y);
+                iterating = stillIterating (iterating, iterations, e);
+            } while (_mm_movemask_ps (iterating) != 0);
+            y = solved[k] = finishDriveSolve (y, skip, iterations, state);
         }
         values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
     }
-    driveClipLevel.store (level, std::memory_order_relaxed);
-    driveStateLeft = _mm_cvtss_f32 (state);
-    driveStateRight = secondLane (state);
+    return true;
 }
 
 void KrinEngine::driveOutput()

@@ -49,6 +49,7 @@ private:
     float nextDitherDraw();
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
     static float peakMeterStep (float level, float value, float decay);
+    static float peakMeterSteps (float level, __m128 pull, float decay);
 
     // Frame steps.
     void advanceSmoothers();
@@ -77,6 +78,7 @@ private:
     static float solveWithFeedback (float x, float a, float y);
     static float solveWithoutFeedback (float x, float y);
     void driveOversampled (__m128 (&values)[4]);
+    static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
 
 public:
     // Fast approximations of the saturation curve, also used by the tests.
