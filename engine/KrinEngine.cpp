@@ -732,21 +732,32 @@ __m128 settledDriveLanes (__m128 x)
     return _mm_or_ps (tinyDriveInput (x), _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1)));
 }
 
-// Counts a round for the lanes still iterating and keeps those that must go on.
-__m128 stillIterating (__m128 iterating, __m128i& iterations, __m128 e)
+// The Newton rounds of the drive solve in every lane not settled. A lane stops like the scalar loop:
+// after the round whose residual is within the tolerance, or after the last round allowed; a lane
+// that needed more rounds than a converged solve may take gives 0, as a settled lane does. The
+// round computes the residual e and the step from y. Lanes that stopped subtract a step of +0,
+// which leaves every value, signed zeros included, as it is.
+template <typename Round>
+__m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
 {
-    iterations = _mm_sub_epi32 (iterations, _mm_castps_si128 (iterating));
-    const __m128 converged = _mm_cmple_ps (magnitude (e), _mm_set1_ps (driveTolerance));
-    const __m128 roundsLeft = _mm_castsi128_ps (_mm_cmplt_epi32 (iterations, _mm_set1_epi32 (maxDriveIterations)));
-    return _mm_and_ps (_mm_andnot_ps (converged, iterating), roundsLeft);
+    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    __m128 failed = _mm_setzero_ps();
+    for (int r = 1; r <= maxDriveIterations && _mm_movemask_ps (iterating) != 0; ++r)
+    {
+        if (r == maxConvergedDriveIterations + 1)
+            failed = iterating;
+        __m128 e, step;
+        round (y, e, step);
+        y = _mm_sub_ps (y, _mm_and_ps (step, iterating));
+        iterating = _mm_andnot_ps (_mm_cmple_ps (magnitude (e), _mm_set1_ps (driveTolerance)), iterating);
+    }
+    return _mm_andnot_ps (_mm_or_ps (settled, failed), y);
 }
 
-__m128 finishDriveSolve (__m128 y, __m128 settled, __m128i iterations, __m128& state)
+// Lanes 0 and 1 of result become the new state, lanes 2 and 3 of the state stay.
+void keepDriveState (__m128 result, __m128& state)
 {
-    const __m128 failed = _mm_castsi128_ps (_mm_cmpgt_epi32 (iterations, _mm_set1_epi32 (maxConvergedDriveIterations)));
-    const __m128 result = _mm_andnot_ps (_mm_or_ps (settled, failed), y);
     state = _mm_shuffle_ps (result, state, _MM_SHUFFLE (3, 2, 1, 0));
-    return result;
 }
 
 // Lanes 0 and 1 of v at instant Index of the oversampler's layout: (left, right, left, right).
@@ -762,18 +773,14 @@ __m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
     const __m128 settled = settledDriveLanes (x);
     const __m128 a = select (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_set1_ps (0.2f * drive), _mm_set1_ps (drive));
 
-    __m128 y = state;
-    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-    __m128i iterations = _mm_setzero_si128();
-    while (_mm_movemask_ps (iterating) != 0)
-    {
+    const __m128 result = iterateDriveSolve (state, settled, [x, a] (__m128 y, __m128& e, __m128& step) {
         const __m128 u = _mm_sub_ps (x, _mm_mul_ps (a, y));
-        const __m128 e = _mm_sub_ps (y, driveCurve4 (u));
+        e = _mm_sub_ps (y, driveCurve4 (u));
         const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (a, driveSlopeBracket4 (_mm_mul_ps (u, u))));
-        y = select (iterating, _mm_sub_ps (y, _mm_div_ps (e, d)), y);
-        iterating = stillIterating (iterating, iterations, e);
-    }
-    return finishDriveSolve (y, settled, iterations, state);
+        step = _mm_div_ps (e, d);
+    });
+    keepDriveState (result, state);
+    return result;
 }
 
 // The 16 oversampled values in the oversampler's layout, solved in time order with left and right
@@ -830,18 +837,14 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
         {
             const __m128 target = k == 0 ? instant<0> (targets[i]) : instant<1> (targets[i]);
             const __m128 skip = _mm_or_ps (idleLanes, k == 0 ? instant<0> (settled[i]) : instant<1> (settled[i]));
-            __m128 iterating = _mm_andnot_ps (skip, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-            __m128i iterations = _mm_setzero_si128();
-            do
-            {
-                const __m128 e = _mm_sub_ps (y, target);
-                y = select (iterating, _mm_sub_ps (y, e), y);
-                iterating = stillIterating (iterating, iterations, e);
-            } while (_mm_movemask_ps (iterating) != 0);
-            y = solved[k] = finishDriveSolve (y, skip, iterations, state);
+            y = solved[k] = iterateDriveSolve (y, skip, [target] (__m128 current, __m128& e, __m128& step) {
+                e = _mm_sub_ps (current, target);
+                step = e;
+            });
         }
         values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
     }
+    keepDriveState (y, state);
     return true;
 }
 
