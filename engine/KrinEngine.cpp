@@ -371,6 +371,30 @@ float KrinEngine::lagrange5 (const float* h, float t)
                     + h4 * (x + 1) * x * (x - 1) * (x - 2) / 24);
 }
 
+void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
+                                float& left, float& right)
+{
+    const __m128d x = _mm_setr_pd (tLeft, tRight);
+    const __m128d xPlus2 = _mm_add_pd (x, _mm_set1_pd (2.0));
+    const __m128d xPlus1 = _mm_add_pd (x, _mm_set1_pd (1.0));
+    const __m128d xMinus1 = _mm_sub_pd (x, _mm_set1_pd (1.0));
+    const __m128d xMinus2 = _mm_sub_pd (x, _mm_set1_pd (2.0));
+    const auto h = [historyLeft, historyRight] (int k) { return _mm_setr_pd (historyLeft[k], historyRight[k]); };
+    const auto term = [] (__m128d v, __m128d f1, __m128d f2, __m128d f3, __m128d f4, double divisor) {
+        return _mm_div_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (v, f1), f2), f3), f4), _mm_set1_pd (divisor));
+    };
+
+    __m128d sum = term (h (0), xPlus2, xPlus1, x, xMinus1, 24.0);
+    sum = _mm_sub_pd (sum, term (h (1), xPlus2, xPlus1, x, xMinus2, 6.0));
+    sum = _mm_add_pd (sum, term (h (2), xPlus2, xPlus1, xMinus1, xMinus2, 4.0));
+    sum = _mm_sub_pd (sum, term (h (3), xPlus2, x, xMinus1, xMinus2, 6.0));
+    sum = _mm_add_pd (sum, term (h (4), xPlus1, x, xMinus1, xMinus2, 24.0));
+
+    const __m128 narrowed = _mm_cvtpd_ps (sum);
+    left = _mm_cvtss_f32 (narrowed);
+    right = secondLane (narrowed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Input saturation
 
@@ -469,8 +493,7 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
         tickedLeft = tickedRight = phaseLeft < 1.0f;
         if (tickedLeft)
         {
-            interpolatedLeft = lagrange5 (inputHistoryLeft, phaseLeft);
-            interpolatedRight = lagrange5 (inputHistoryRight, phaseLeft);
+            lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
             const float u = nextJitterDraw();
             phaseLeft = phaseLeft + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
             phaseRight = phaseLeft;
@@ -558,8 +581,7 @@ void KrinEngine::reconstruct (float stepRatio)
                 shiftIn (outputHistoryLeft, heldLeft);
             if (tickedRight)
                 shiftIn (outputHistoryRight, heldRight);
-            wetLeft = lagrange5 (outputHistoryLeft, 1.0f - fracLeft);
-            wetRight = lagrange5 (outputHistoryRight, 1.0f - fracRight);
+            lagrange5Pair (outputHistoryLeft, outputHistoryRight, 1.0f - fracLeft, 1.0f - fracRight, wetLeft, wetRight);
             break;
 
         case modeLinear:

@@ -92,6 +92,10 @@ public:
     // to -2 (h[4]), evaluated at t in [0, 1).
     static float lagrange5 (const float* h, float t);
 
+    // lagrange5 for both channels at once, in double lanes with exactly the scalar operations.
+    static void lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
+                               float& left, float& right);
+
     // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
     static float driveCurve (float u);
 

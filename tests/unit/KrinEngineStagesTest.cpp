@@ -495,6 +495,26 @@ TEST (KrinEngineDrive, NonConvergenceGivesZeroAndRestartsFromZero)
     EXPECT_GT (failures, 0);
 }
 
+TEST (KrinEngineCurves, PairLagrangeMatchesTheScalarPolynomialExactly)
+{
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<float> value (-1.5f, 1.5f), position (0.0f, 1.0f);
+    for (int n = 0; n < 20000; ++n)
+    {
+        float left[5], right[5];
+        for (int k = 0; k < 5; ++k)
+        {
+            left[k] = value (rng);
+            right[k] = n % 7 == 0 ? 1e-39f * value (rng) : value (rng);
+        }
+        const float tLeft = n % 5 == 0 ? 0.0f : position (rng), tRight = n % 3 == 0 ? tLeft : position (rng);
+        float actual[2];
+        KrinEngine::lagrange5Pair (left, right, tLeft, tRight, actual[0], actual[1]);
+        const float expected[2] = { KrinEngine::lagrange5 (left, tLeft), KrinEngine::lagrange5 (right, tRight) };
+        ASSERT_EQ (std::memcmp (actual, expected, sizeof actual), 0) << n;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The oversampled saturators against the per-value rules: an oversampler of their own, the scalar
 // curve or solve for every value, and the clip meter stepped value by value.
