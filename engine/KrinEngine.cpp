@@ -838,17 +838,28 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
 bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state)
 {
     __m128 targets[4], settled[4];
-    __m128 slopesNotOne = _mm_setzero_ps();
+    __m128 outsideSafeRange = _mm_setzero_ps();
     for (int i = 0; i < 4; ++i)
     {
         targets[i] = driveCurve4 (values[i]);
-        const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
-                                     _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
         settled[i] = tinyDriveInput (values[i]);
-        slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
+        outsideSafeRange = _mm_or_ps (outsideSafeRange, _mm_cmpnlt_ps (magnitude (values[i]), _mm_set1_ps (1e4f)));
     }
-    if (_mm_movemask_ps (slopesNotOne) != 0)
-        return false;
+
+    // Below 1e4 in magnitude the slope bracket is finite, so 1 + 0 * bracket is exactly 1 and the
+    // divisions that would show it can be skipped.
+    if (_mm_movemask_ps (outsideSafeRange) != 0)
+    {
+        __m128 slopesNotOne = _mm_setzero_ps();
+        for (int i = 0; i < 4; ++i)
+        {
+            const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
+                                         _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
+            slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
+        }
+        if (_mm_movemask_ps (slopesNotOne) != 0)
+            return false;
+    }
 
     const __m128 idleLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
     __m128 y = state;

@@ -574,6 +574,8 @@ TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
 
 TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolve)
 {
+    // Up to values whose squares overflow, where the solve gives up.
+    const float amplitudes[] = { 1e-6f, 1e-3f, 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 100.0f, 1e3f, 1e4f, 1e6f, 1e12f, 1e20f, 1e25f, 1e30f };
     for (float drive : { 0.0f, 1e-39f, 0.3f, 1.0f })
     {
         EngineFixtureProcessor fixture;
@@ -586,9 +588,9 @@ TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolve)
         std::mt19937 rng (9);
         std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
 
-        for (int n = 0; n < 4000; ++n)
+        for (int n = 0; n < 8000; ++n)
         {
-            const float amplitude = std::pow (10.0f, (float) ((n / 250) % 8) - 3.0f);
+            const float amplitude = amplitudes[(size_t) (n / 250) % std::size (amplitudes)];
             const float l = amplitude * noise (rng), r = amplitude * noise (rng);
             probe.wetLeft() = l;
             probe.wetRight() = r;
