@@ -300,8 +300,8 @@ void KrinEngine::updateFilterCutoffs()
 
     lastCutoffRatio = r;
     lastAdcQuality = quality;
-    updateReconstructionCutoff (r);
-    updateAntiAliasCutoff (r, quality);
+    Chebyshev::calcCoefficientsPair (*reconstructionFilter1, reconstructionCutoff (r), *adcFilter, antiAliasCutoff (r, quality));
+    reconstructionFilter2->copyCoefficientsFrom (*reconstructionFilter1);
 }
 
 float KrinEngine::nextMuteFade()
@@ -437,7 +437,7 @@ void KrinEngine::saturateInput (float* left, float* right)
 // ---------------------------------------------------------------------------------------------
 // Filter cut-offs, relative to half the host rate
 
-void KrinEngine::updateReconstructionCutoff (float r)
+float KrinEngine::reconstructionCutoff (float r)
 {
     float f = r;
     if (r > 1.0f)
@@ -446,18 +446,15 @@ void KrinEngine::updateReconstructionCutoff (float r)
         const float inverse = 1.0f / r;
         f = (inverse * inverse + inverse) / 2.0f;
     }
-    f = std::clamp (f, 1e-5f, 0.99f);
-    reconstructionFilter1->calcCoefficients (f);
-    reconstructionFilter2->copyCoefficientsFrom (*reconstructionFilter1);
+    return std::clamp (f, 1e-5f, 0.99f);
 }
 
-void KrinEngine::updateAntiAliasCutoff (float r, float quality)
+float KrinEngine::antiAliasCutoff (float r, float quality)
 {
     float f = (float) (0.85 * (double) std::clamp (r, 1e-4f, 1.0f));
     const float openness = 1.0f - quality;
     f = f + openness * openness * openness * openness;
-    f = std::min (f, 0.99f);
-    adcFilter->calcCoefficients (f);
+    return std::min (f, 0.99f);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -67,8 +67,8 @@ private:
     void equalise();
 
     // Parts of the stages.
-    void updateReconstructionCutoff (float r);
-    void updateAntiAliasCutoff (float r, float quality);
+    static float reconstructionCutoff (float r);
+    static float antiAliasCutoff (float r, float quality);
     bool tickClock (float& phase, const float* history, float& interpolated, float stepRatio);
     void quantiseLinear();
     void quantiseMuLaw();
