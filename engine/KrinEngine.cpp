@@ -228,7 +228,9 @@ void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float 
 
 void KrinEngine::process (float* left, float* right)
 {
-    if (clockRestartPending.exchange (false, std::memory_order_relaxed))
+    // The plain load keeps the locked exchange, which would fence every sample, for the rare case
+    // that a restart is actually pending.
+    if (relaxed (clockRestartPending) && clockRestartPending.exchange (false, std::memory_order_relaxed))
         phaseLeft = phaseRight = 0.0f;
 
     advanceSmoothers();
