@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 // Fourth-order Chebyshev type I low-pass (about 0.088 dB ripple) made of two bilinear-transformed
 // second-order sections, with a polynomial tangent so the cut-off can move at audio rate.
@@ -14,6 +14,12 @@ public:
 
     // cutoff is relative to half the sample rate (0 < cutoff < 1). Leaves the state untouched.
     void calcCoefficients (float cutoff);
+
+    // calcCoefficients for two filters at once, lane by lane with exactly the scalar operations.
+    static void calcCoefficientsPair (Chebyshev& first, float firstCutoff, Chebyshev& second, float secondCutoff);
+
+    // Takes over the coefficients other holds, as if calcCoefficients had run with its cut-off.
+    void copyCoefficientsFrom (const Chebyshev& other);
 
     // Sections A then B, first-pass state.
     void processStereo (float& left, float& right);
@@ -47,6 +53,7 @@ private:
 
     static SectionCoefficients designSection (float q, float e, float m);
     static VectorSection broadcast (const SectionCoefficients& c);
+    void takeSections (const SectionCoefficients& a, const SectionCoefficients& b);
     static __m128 runSection (const VectorSection& c, SectionState& state, __m128 x);
 
     VectorSection vectorA, vectorB;

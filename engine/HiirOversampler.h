@@ -10,9 +10,12 @@
 // stages of each direction; the sharp stage has twice as many. In both directions the sharp stage
 // comes first: host rate to 2x going up, 8x to 4x going down.
 //
-// The two sharp stages run their even and odd all-pass paths side by side in lanes 0 and 1 of a
-// four-lane vector (lanes 2 and 3 carry zeros); the other stages are plain scalar code. Every
-// lane performs exactly the scalar operations, so results do not depend on the vector layout.
+// Every stage runs both channels and both all-pass paths side by side in the four lanes of a
+// vector: (left even, left odd, right even, right odd). Every lane performs exactly the scalar
+// operations of its path, so results do not depend on the vector layout.
+//
+// The vector interface carries 8 oversampled values per channel as four vectors, vector i holding
+// (left 2i, left 2i+1, right 2i, right 2i+1).
 template <int NumCoefs>
 class HiirOversampler
 {
@@ -29,60 +32,126 @@ public:
         HalfbandDesigner::computeCoefficients (sharp, sharpCoefs, transitionBandwidth);
         HalfbandDesigner::computeCoefficients (gentle, NumCoefs, transitionBandwidth);
 
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            upSharp[channel].setCoefficients (sharp);
-            downSharp[channel].setCoefficients (sharp);
-            upGentle2[channel].setCoefficients (gentle);
-            upGentle3[channel].setCoefficients (gentle);
-            downGentle2[channel].setCoefficients (gentle);
-            downGentle3[channel].setCoefficients (gentle);
-        }
+        upSharp.setCoefficients (sharp);
+        downSharp.setCoefficients (sharp);
+        upGentle2.setCoefficients (gentle);
+        upGentle3.setCoefficients (gentle);
+        downGentle2.setCoefficients (gentle);
+        downGentle3.setCoefficients (gentle);
         clearBuffers();
+    }
+
+    // One stereo sample in, 8 per channel out in the vector layout above.
+    void upsample8x (__m128 (&out)[4], float inLeft, float inRight)
+    {
+        const __m128 twice = upSharp.run (_mm_setr_ps (inLeft, inLeft, inRight, inRight));
+
+        const __m128 fourTimes[2] = { upGentle2.run (duplicatePaths<0> (twice)),
+                                      upGentle2.run (duplicatePaths<1> (twice)) };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            out[2 * i] = upGentle3.run (duplicatePaths<0> (fourTimes[i]));
+            out[2 * i + 1] = upGentle3.run (duplicatePaths<1> (fourTimes[i]));
+        }
+    }
+
+    // 8 values per channel in the vector layout above in, (left, right, left, right) out.
+    __m128 downsample8x (const __m128 (&in)[4])
+    {
+        __m128 fourTimes[4];
+        for (int i = 0; i < 4; ++i)
+            fourTimes[i] = downSharp.downsample (swapPaths (in[i]));
+
+        const __m128 twice[2] = { downGentle2.downsample (_mm_unpacklo_ps (fourTimes[1], fourTimes[0])),
+                                  downGentle2.downsample (_mm_unpacklo_ps (fourTimes[3], fourTimes[2])) };
+
+        return downGentle3.downsample (_mm_unpacklo_ps (twice[1], twice[0]));
     }
 
     // One stereo sample in, 8 per channel out, in time order.
     void upsampleStereo8xSee (float* outLeft, float* outRight, float inLeft, float inRight)
     {
-        upsampleChannel (0, outLeft, inLeft);
-        upsampleChannel (1, outRight, inRight);
+        __m128 out[4];
+        upsample8x (out, inLeft, inRight);
+        for (int i = 0; i < 4; ++i)
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, out[i]);
+            outLeft[2 * i] = lanes[0];
+            outLeft[2 * i + 1] = lanes[1];
+            outRight[2 * i] = lanes[2];
+            outRight[2 * i + 1] = lanes[3];
+        }
     }
 
     // 8 samples per channel in (time order), one per channel out. The input arrays serve as
     // scratch and hold intermediate values afterwards.
     void downsampleStereo8xSee (float* inLeft, float* inRight, float* outLeft, float* outRight)
     {
-        *outLeft = downsampleChannel (0, inLeft);
-        *outRight = downsampleChannel (1, inRight);
+        __m128 fourTimes[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            fourTimes[i] = downSharp.downsample (_mm_setr_ps (inLeft[2 * i + 1], inLeft[2 * i], inRight[2 * i + 1], inRight[2 * i]));
+            storeChannels (fourTimes[i], inLeft[2 * i], inRight[2 * i]);
+        }
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const __m128 twice = downGentle2.downsample (_mm_unpacklo_ps (fourTimes[2 * i + 1], fourTimes[2 * i]));
+            storeChannels (twice, inLeft[4 * i], inRight[4 * i]);
+        }
+
+        const __m128 once = downGentle3.downsample (_mm_setr_ps (inLeft[4], inLeft[0], inRight[4], inRight[0]));
+        storeChannels (once, inLeft[0], inRight[0]);
+        *outLeft = inLeft[0];
+        *outRight = inRight[0];
     }
 
     void clearBuffers()
     {
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            upSharp[channel].clear();
-            downSharp[channel].clear();
-            upGentle2[channel].clear();
-            upGentle3[channel].clear();
-            downGentle2[channel].clear();
-            downGentle3[channel].clear();
-        }
+        upSharp.clear();
+        downSharp.clear();
+        upGentle2.clear();
+        upGentle3.clear();
+        downGentle2.clear();
+        downGentle3.clear();
     }
 
-    float getSharpCoefficient (int index) const { return upSharp[0].coefficient (index); }
-    float getGentleCoefficient (int index) const { return upGentle2[0].coefficient (index); }
+    float getSharpCoefficient (int index) const { return upSharp.coefficient (index); }
+    float getGentleCoefficient (int index) const { return upGentle2.coefficient (index); }
 
 private:
-    // A chain of all-pass pairs, even path in lane 0, odd path in lane 1.
-    struct VectorStage
+    static void storeChannels (__m128 leftRight, float& left, float& right)
     {
-        static constexpr int numPairs = sharpCoefs / 2;
+        left = _mm_cvtss_f32 (leftRight);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (leftRight, leftRight, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    // (left even, left odd, right even, right odd) becomes (left odd, left even, right odd, right even).
+    static __m128 swapPaths (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)); }
+
+    // One value per channel, lane Path of each channel's pair, fed to both paths.
+    template <int Path>
+    static __m128 duplicatePaths (__m128 v)
+    {
+        return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Path, 2 + Path, Path, Path));
+    }
+
+    // A chain of all-pass pairs for both channels.
+    template <int NumStageCoefs>
+    struct Stage
+    {
+        static constexpr int numPairs = NumStageCoefs / 2;
         __m128 c[(size_t) numPairs], x[(size_t) numPairs], y[(size_t) numPairs];
 
         void setCoefficients (const double* coefs)
         {
             for (int p = 0; p < numPairs; ++p)
-                c[p] = _mm_setr_ps ((float) coefs[2 * p], (float) coefs[2 * p + 1], 0.0f, 0.0f);
+            {
+                const auto even = (float) coefs[2 * p], odd = (float) coefs[2 * p + 1];
+                c[p] = _mm_setr_ps (even, odd, even, odd);
+            }
         }
 
         float coefficient (int index) const
@@ -110,99 +179,17 @@ private:
             return paths;
         }
 
-        void upsample (float in, float& earlier, float& later)
+        // paths holds (later, earlier) per channel; the result holds the half-sum of the two
+        // paths as (left, right, left, right).
+        __m128 downsample (__m128 paths)
         {
-            const __m128 paths = run (_mm_setr_ps (in, in, 0.0f, 0.0f));
-            earlier = _mm_cvtss_f32 (paths);
-            later = _mm_cvtss_f32 (_mm_shuffle_ps (paths, paths, _MM_SHUFFLE (1, 1, 1, 1)));
-        }
-
-        float downsample (float earlier, float later)
-        {
-            const __m128 paths = run (_mm_setr_ps (later, earlier, 0.0f, 0.0f));
-            const float even = _mm_cvtss_f32 (paths);
-            const float odd = _mm_cvtss_f32 (_mm_shuffle_ps (paths, paths, _MM_SHUFFLE (1, 1, 1, 1)));
-            return 0.5f * (even + odd);
+            const __m128 out = run (paths);
+            const __m128 even = _mm_shuffle_ps (out, out, _MM_SHUFFLE (2, 0, 2, 0));
+            const __m128 odd = _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (even, odd));
         }
     };
 
-    struct ScalarStage
-    {
-        float c[(size_t) NumCoefs], x[(size_t) NumCoefs], y[(size_t) NumCoefs];
-
-        void setCoefficients (const double* coefs)
-        {
-            for (int i = 0; i < NumCoefs; ++i)
-                c[i] = (float) coefs[i];
-        }
-
-        float coefficient (int index) const { return c[index]; }
-
-        void clear()
-        {
-            for (int i = 0; i < NumCoefs; ++i)
-                x[i] = y[i] = 0.0f;
-        }
-
-        void run (float& even, float& odd)
-        {
-            for (int i = 0; i < NumCoefs; i += 2)
-            {
-                const float nextEven = (even - y[i]) * c[i] + x[i];
-                x[i] = even;
-                y[i] = nextEven;
-                even = nextEven;
-
-                const float nextOdd = (odd - y[i + 1]) * c[i + 1] + x[i + 1];
-                x[i + 1] = odd;
-                y[i + 1] = nextOdd;
-                odd = nextOdd;
-            }
-        }
-
-        void upsample (float in, float& earlier, float& later)
-        {
-            earlier = in;
-            later = in;
-            run (earlier, later);
-        }
-
-        float downsample (float earlier, float later)
-        {
-            float even = later;
-            float odd = earlier;
-            run (even, odd);
-            return 0.5f * (even + odd);
-        }
-    };
-
-    void upsampleChannel (int channel, float* out, float in)
-    {
-        float twice[2];
-        upSharp[channel].upsample (in, twice[0], twice[1]);
-
-        float fourTimes[4];
-        for (int i = 0; i < 2; ++i)
-            upGentle2[channel].upsample (twice[i], fourTimes[2 * i], fourTimes[2 * i + 1]);
-
-        for (int i = 0; i < 4; ++i)
-            upGentle3[channel].upsample (fourTimes[i], out[2 * i], out[2 * i + 1]);
-    }
-
-    float downsampleChannel (int channel, float* in)
-    {
-        for (int i = 0; i < 8; i += 2)
-            in[i] = downSharp[channel].downsample (in[i], in[i + 1]);
-
-        for (int i = 0; i < 8; i += 4)
-            in[i] = downGentle2[channel].downsample (in[i], in[i + 2]);
-
-        in[0] = downGentle3[channel].downsample (in[0], in[4]);
-        return in[0];
-    }
-
-    VectorStage upSharp[2];
-    ScalarStage upGentle2[2], upGentle3[2];
-    VectorStage downSharp[2];
-    ScalarStage downGentle2[2], downGentle3[2];
+    Stage<sharpCoefs> upSharp, downSharp;
+    Stage<NumCoefs> upGentle2, upGentle3, downGentle2, downGentle3;
 };

@@ -42,6 +42,17 @@ __m128 larger (__m128 l, __m128 r)
     return _mm_or_ps (_mm_and_ps (takeRight, r), _mm_andnot_ps (takeRight, l));
 }
 
+// std::max (left, right) for the two instants of an oversampled vector, in lanes 0 and 1.
+__m128 largerChannel (__m128 v)
+{
+    return larger (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)));
+}
+
+float secondLane (__m128 v)
+{
+    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
 template <size_t N>
 void shiftIn (float (&history)[N], float newest)
 {
@@ -202,6 +213,14 @@ float KrinEngine::peakMeterStep (float level, float value, float decay)
     return std::clamp (level, 0.0f, 1.0f);
 }
 
+// The meter stepped by the magnitudes in lanes 0 and 1 of pull, lane 0 first.
+float KrinEngine::peakMeterSteps (float level, __m128 pull, float decay)
+{
+    const __m128 magnitudes = _mm_and_ps (pull, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    level = peakMeterStep (level, _mm_cvtss_f32 (magnitudes), decay);
+    return peakMeterStep (level, _mm_cvtss_f32 (_mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1))), decay);
+}
+
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
 {
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
@@ -209,7 +228,9 @@ void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float 
 
 void KrinEngine::process (float* left, float* right)
 {
-    if (clockRestartPending.exchange (false, std::memory_order_relaxed))
+    // The plain load keeps the locked exchange, which would fence every sample, for the rare case
+    // that a restart is actually pending.
+    if (relaxed (clockRestartPending) && clockRestartPending.exchange (false, std::memory_order_relaxed))
         phaseLeft = phaseRight = 0.0f;
 
     advanceSmoothers();
@@ -281,8 +302,8 @@ void KrinEngine::updateFilterCutoffs()
 
     lastCutoffRatio = r;
     lastAdcQuality = quality;
-    updateReconstructionCutoff (r);
-    updateAntiAliasCutoff (r, quality);
+    Chebyshev::calcCoefficientsPair (*reconstructionFilter1, reconstructionCutoff (r), *adcFilter, antiAliasCutoff (r, quality));
+    reconstructionFilter2->copyCoefficientsFrom (*reconstructionFilter1);
 }
 
 float KrinEngine::nextMuteFade()
@@ -352,6 +373,30 @@ float KrinEngine::lagrange5 (const float* h, float t)
                     + h4 * (x + 1) * x * (x - 1) * (x - 2) / 24);
 }
 
+void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
+                                float& left, float& right)
+{
+    const __m128d x = _mm_setr_pd (tLeft, tRight);
+    const __m128d xPlus2 = _mm_add_pd (x, _mm_set1_pd (2.0));
+    const __m128d xPlus1 = _mm_add_pd (x, _mm_set1_pd (1.0));
+    const __m128d xMinus1 = _mm_sub_pd (x, _mm_set1_pd (1.0));
+    const __m128d xMinus2 = _mm_sub_pd (x, _mm_set1_pd (2.0));
+    const auto h = [historyLeft, historyRight] (int k) { return _mm_setr_pd (historyLeft[k], historyRight[k]); };
+    const auto term = [] (__m128d v, __m128d f1, __m128d f2, __m128d f3, __m128d f4, double divisor) {
+        return _mm_div_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (v, f1), f2), f3), f4), _mm_set1_pd (divisor));
+    };
+
+    __m128d sum = term (h (0), xPlus2, xPlus1, x, xMinus1, 24.0);
+    sum = _mm_sub_pd (sum, term (h (1), xPlus2, xPlus1, x, xMinus2, 6.0));
+    sum = _mm_add_pd (sum, term (h (2), xPlus2, xPlus1, xMinus1, xMinus2, 4.0));
+    sum = _mm_sub_pd (sum, term (h (3), xPlus2, x, xMinus1, xMinus2, 6.0));
+    sum = _mm_add_pd (sum, term (h (4), xPlus1, x, xMinus1, xMinus2, 24.0));
+
+    const __m128 narrowed = _mm_cvtpd_ps (sum);
+    left = _mm_cvtss_f32 (narrowed);
+    right = secondLane (narrowed);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Input saturation
 
@@ -371,33 +416,30 @@ void KrinEngine::saturateInput (float* left, float* right)
         return;
     }
 
-    inputOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, *left, *right);
+    __m128 oversampled[4];
+    inputOversampler->upsample8x (oversampled, *left, *right);
 
-    // The 16 curve evaluations are independent: four at a time in vector lanes.
-    alignas (16) float pull[8];
-    for (int k = 0; k < 8; k += 4)
-    {
-        const __m128 l = _mm_loadu_ps (oversampleBufferLeft + k);
-        const __m128 r = _mm_loadu_ps (oversampleBufferRight + k);
-        const __m128 saturatedLeft = fastTanh4 (l);
-        const __m128 saturatedRight = fastTanh4 (r);
-        _mm_storeu_ps (oversampleBufferLeft + k, saturatedLeft);
-        _mm_storeu_ps (oversampleBufferRight + k, saturatedRight);
-        _mm_store_ps (pull + k, _mm_sub_ps (larger (l, r), larger (saturatedLeft, saturatedRight)));
-    }
-
+    // The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of
+    // the pull hold the change of the larger channel value at the two instants of the vector.
     float level = relaxed (inputClipLevel);
-    for (int k = 0; k < 8; ++k)
-        level = peakMeterStep (level, std::abs (pull[k]), meterDecayOversampled);
+    for (auto& values : oversampled)
+    {
+        const __m128 saturated = fastTanh4 (values);
+        const __m128 pull = _mm_sub_ps (largerChannel (values), largerChannel (saturated));
+        level = peakMeterSteps (level, pull, meterDecayOversampled);
+        values = saturated;
+    }
     inputClipLevel.store (level, std::memory_order_relaxed);
 
-    inputOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, left, right);
+    const __m128 downsampled = inputOversampler->downsample8x (oversampled);
+    *left = _mm_cvtss_f32 (downsampled);
+    *right = secondLane (downsampled);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Filter cut-offs, relative to half the host rate
 
-void KrinEngine::updateReconstructionCutoff (float r)
+float KrinEngine::reconstructionCutoff (float r)
 {
     float f = r;
     if (r > 1.0f)
@@ -406,18 +448,15 @@ void KrinEngine::updateReconstructionCutoff (float r)
         const float inverse = 1.0f / r;
         f = (inverse * inverse + inverse) / 2.0f;
     }
-    f = std::clamp (f, 1e-5f, 0.99f);
-    reconstructionFilter1->calcCoefficients (f);
-    reconstructionFilter2->calcCoefficients (f);
+    return std::clamp (f, 1e-5f, 0.99f);
 }
 
-void KrinEngine::updateAntiAliasCutoff (float r, float quality)
+float KrinEngine::antiAliasCutoff (float r, float quality)
 {
     float f = (float) (0.85 * (double) std::clamp (r, 1e-4f, 1.0f));
     const float openness = 1.0f - quality;
     f = f + openness * openness * openness * openness;
-    f = std::min (f, 0.99f);
-    adcFilter->calcCoefficients (f);
+    return std::min (f, 0.99f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -453,8 +492,7 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
         tickedLeft = tickedRight = phaseLeft < 1.0f;
         if (tickedLeft)
         {
-            interpolatedLeft = lagrange5 (inputHistoryLeft, phaseLeft);
-            interpolatedRight = lagrange5 (inputHistoryRight, phaseLeft);
+            lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
             const float u = nextJitterDraw();
             phaseLeft = phaseLeft + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
             phaseRight = phaseLeft;
@@ -542,8 +580,7 @@ void KrinEngine::reconstruct (float stepRatio)
                 shiftIn (outputHistoryLeft, heldLeft);
             if (tickedRight)
                 shiftIn (outputHistoryRight, heldRight);
-            wetLeft = lagrange5 (outputHistoryLeft, 1.0f - fracLeft);
-            wetRight = lagrange5 (outputHistoryRight, 1.0f - fracRight);
+            lagrange5Pair (outputHistoryLeft, outputHistoryRight, 1.0f - fracLeft, 1.0f - fracRight, wetLeft, wetRight);
             break;
 
         case modeLinear:
@@ -676,6 +713,173 @@ float KrinEngine::solveWithoutFeedback (float x, float y)
     return iterations > maxConvergedDriveIterations ? 0.0f : y;
 }
 
+namespace
+{
+__m128 driveCurve4 (__m128 u)
+{
+    const __m128 u2 = _mm_mul_ps (u, u);
+    return _mm_div_ps (_mm_mul_ps (u, _mm_add_ps (u2, _mm_set1_ps (50.0f))),
+                       _mm_add_ps (_mm_mul_ps (_mm_set1_ps (15.0f), u2), _mm_set1_ps (50.0f)));
+}
+
+__m128 driveSlopeBracket4 (__m128 u2)
+{
+    const __m128 denominator = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (15.0f), u2), _mm_set1_ps (50.0f));
+    const __m128 first = _mm_div_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), u2), _mm_set1_ps (50.0f)), denominator);
+    const __m128 second = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (30.0f), u2), _mm_add_ps (u2, _mm_set1_ps (50.0f))),
+                                      _mm_mul_ps (denominator, denominator));
+    return _mm_sub_ps (first, second);
+}
+
+__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
+{
+    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
+}
+
+__m128 magnitude (__m128 v)
+{
+    return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+}
+
+// Values too small to matter give 0 without a solve.
+__m128 tinyDriveInput (__m128 x)
+{
+    return _mm_and_ps (_mm_cmpgt_ps (x, _mm_set1_ps (-5e-7f)), _mm_cmplt_ps (x, _mm_set1_ps (5e-7f)));
+}
+
+// The lanes of a pair solve that need no iteration: tiny values, and lanes 2 and 3.
+__m128 settledDriveLanes (__m128 x)
+{
+    return _mm_or_ps (tinyDriveInput (x), _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1)));
+}
+
+// The Newton rounds of the drive solve in every lane not settled. A lane stops like the scalar loop:
+// after the round whose residual is within the tolerance, or after the last round allowed; a lane
+// that needed more rounds than a converged solve may take gives 0, as a settled lane does. The
+// round computes the residual e and the step from y. Lanes that stopped subtract a step of +0,
+// which leaves every value, signed zeros included, as it is.
+template <typename Round>
+__m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
+{
+    __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+    __m128 failed = _mm_setzero_ps();
+    for (int r = 1; r <= maxDriveIterations && _mm_movemask_ps (iterating) != 0; ++r)
+    {
+        if (r == maxConvergedDriveIterations + 1)
+            failed = iterating;
+        __m128 e, step;
+        round (y, e, step);
+        y = _mm_sub_ps (y, _mm_and_ps (step, iterating));
+        iterating = _mm_andnot_ps (_mm_cmple_ps (magnitude (e), _mm_set1_ps (driveTolerance)), iterating);
+    }
+    return _mm_andnot_ps (_mm_or_ps (settled, failed), y);
+}
+
+// Lanes 0 and 1 of result become the new state, lanes 2 and 3 of the state stay.
+void keepDriveState (__m128 result, __m128& state)
+{
+    state = _mm_shuffle_ps (result, state, _MM_SHUFFLE (3, 2, 1, 0));
+}
+
+// Lanes 0 and 1 of v at instant Index of the oversampler's layout: (left, right, left, right).
+template <int Index>
+__m128 instant (__m128 v)
+{
+    return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
+}
+} // namespace
+
+__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+{
+    const __m128 settled = settledDriveLanes (x);
+    const __m128 a = select (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_set1_ps (0.2f * drive), _mm_set1_ps (drive));
+
+    const __m128 result = iterateDriveSolve (state, settled, [x, a] (__m128 y, __m128& e, __m128& step) {
+        const __m128 u = _mm_sub_ps (x, _mm_mul_ps (a, y));
+        e = _mm_sub_ps (y, driveCurve4 (u));
+        const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (a, driveSlopeBracket4 (_mm_mul_ps (u, u))));
+        step = _mm_div_ps (e, d);
+    });
+    keepDriveState (result, state);
+    return result;
+}
+
+// The 16 oversampled values in the oversampler's layout, solved in time order with left and right
+// side by side in lanes 0 and 1.
+void KrinEngine::driveOversampled (__m128 (&values)[4])
+{
+    __m128 before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = largerChannel (values[i]);
+
+    __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+    const float drive = driveSmoother.current;
+    if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
+        for (auto& v : values)
+        {
+            const __m128 earlier = solveDrivePair (instant<0> (v), state, drive);
+            const __m128 later = solveDrivePair (instant<1> (v), state, drive);
+            v = _mm_unpacklo_ps (earlier, later);
+        }
+
+    driveStateLeft = _mm_cvtss_f32 (state);
+    driveStateRight = secondLane (state);
+
+    float level = relaxed (driveClipLevel);
+    for (int i = 0; i < 4; ++i)
+        level = peakMeterSteps (level, _mm_sub_ps (before[i], largerChannel (values[i])), meterDecayOversampled);
+    driveClipLevel.store (level, std::memory_order_relaxed);
+}
+
+// With a = 0 the curve value and the derivative of every value can be taken at once beforehand
+// (see solveWithoutFeedback). The derivative is 1 unless the curve overflows; if it is not 1 for
+// some value, this returns false without touching anything and the full solve takes over.
+bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state)
+{
+    __m128 targets[4], settled[4];
+    __m128 outsideSafeRange = _mm_setzero_ps();
+    for (int i = 0; i < 4; ++i)
+    {
+        targets[i] = driveCurve4 (values[i]);
+        settled[i] = tinyDriveInput (values[i]);
+        outsideSafeRange = _mm_or_ps (outsideSafeRange, _mm_cmpnlt_ps (magnitude (values[i]), _mm_set1_ps (1e4f)));
+    }
+
+    // Below 1e4 in magnitude the slope bracket is finite, so 1 + 0 * bracket is exactly 1 and the
+    // divisions that would show it can be skipped.
+    if (_mm_movemask_ps (outsideSafeRange) != 0)
+    {
+        __m128 slopesNotOne = _mm_setzero_ps();
+        for (int i = 0; i < 4; ++i)
+        {
+            const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
+                                         _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
+            slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
+        }
+        if (_mm_movemask_ps (slopesNotOne) != 0)
+            return false;
+    }
+
+    const __m128 idleLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
+    __m128 y = state;
+    for (int i = 0; i < 4; ++i)
+    {
+        __m128 solved[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            const __m128 target = k == 0 ? instant<0> (targets[i]) : instant<1> (targets[i]);
+            const __m128 skip = _mm_or_ps (idleLanes, k == 0 ? instant<0> (settled[i]) : instant<1> (settled[i]));
+            y = solved[k] = iterateDriveSolve (y, skip, [target] (__m128 current, __m128& e, __m128& step) {
+                e = _mm_sub_ps (current, target);
+                step = e;
+            });
+        }
+        values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
+    }
+    keepDriveState (y, state);
+    return true;
+}
+
 void KrinEngine::driveOutput()
 {
     const float drive = driveSmoother.current;
@@ -693,22 +897,13 @@ void KrinEngine::driveOutput()
     }
     else
     {
-        driveOversampler->upsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, wetLeft, wetRight);
+        __m128 oversampled[4];
+        driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
 
-        float level = relaxed (driveClipLevel);
-        for (int k = 0; k < 8; ++k)
-        {
-            float& l = oversampleBufferLeft[k];
-            float& r = oversampleBufferRight[k];
-            const float before = std::max (l, r);
-            l = solveDrive (l, driveStateLeft);
-            r = solveDrive (r, driveStateRight);
-            const float after = std::max (l, r);
-            level = peakMeterStep (level, std::abs (before - after), meterDecayOversampled);
-        }
-        driveClipLevel.store (level, std::memory_order_relaxed);
-
-        driveOversampler->downsampleStereo8xSee (oversampleBufferLeft, oversampleBufferRight, &wetLeft, &wetRight);
+        driveOversampled (oversampled);
+        const __m128 downsampled = driveOversampler->downsample8x (oversampled);
+        wetLeft = _mm_cvtss_f32 (downsampled);
+        wetRight = secondLane (downsampled);
     }
 
     wetLeft = wetLeft / g;

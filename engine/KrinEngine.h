@@ -13,7 +13,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <atomic>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #include <cstdint>
 #include <memory>
 
@@ -49,6 +49,7 @@ private:
     float nextDitherDraw();
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
     static float peakMeterStep (float level, float value, float decay);
+    static float peakMeterSteps (float level, __m128 pull, float decay);
 
     // Frame steps.
     void advanceSmoothers();
@@ -66,8 +67,8 @@ private:
     void equalise();
 
     // Parts of the stages.
-    void updateReconstructionCutoff (float r);
-    void updateAntiAliasCutoff (float r, float quality);
+    static float reconstructionCutoff (float r);
+    static float antiAliasCutoff (float r, float quality);
     bool tickClock (float& phase, const float* history, float& interpolated, float stepRatio);
     void quantiseLinear();
     void quantiseMuLaw();
@@ -76,6 +77,8 @@ private:
     float solveDrive (float x, float& state) const;
     static float solveWithFeedback (float x, float a, float y);
     static float solveWithoutFeedback (float x, float y);
+    void driveOversampled (__m128 (&values)[4]);
+    static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
 
 public:
     // Fast approximations of the saturation curve, also used by the tests.
@@ -89,8 +92,17 @@ public:
     // to -2 (h[4]), evaluated at t in [0, 1).
     static float lagrange5 (const float* h, float t);
 
+    // lagrange5 for both channels at once, in double lanes with exactly the scalar operations.
+    static void lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
+                               float& left, float& right);
+
     // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
     static float driveCurve (float u);
+
+    // solveDrive for the left and right channel at once, in lanes 0 and 1 of x and state, lane by
+    // lane with exactly the scalar operations. Lanes 2 and 3 of the result are zero; lanes 2 and 3
+    // of state are left as they are.
+    static __m128 solveDrivePair (__m128 x, __m128& state, float drive);
 
 private:
     friend struct KrinEngineProbe;
@@ -109,7 +121,6 @@ private:
     std::unique_ptr<ZylSincInterpolator> sincInterpolator, sincInterpolatorLeft, sincInterpolatorRight;
     std::unique_ptr<HiirOversampler<2>> inputOversampler, driveOversampler;
     DelayLine dryDelayLeft, dryDelayRight;
-    float oversampleBufferLeft[8] {}, oversampleBufferRight[8] {};
     ShelfFilter hissShelf, lowShelf;
 
     std::int32_t randomSeed = 1;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 
 namespace
@@ -81,6 +82,23 @@ TEST (Chebyshev, ResponseIsAFourthOrderChebyshevLowPass)
             EXPECT_GT (db, -0.02);
         }
         EXPECT_LT (magnitudeDb (filter, std::min (0.999, 2.0 * cutoff)), -20.0);
+    }
+}
+
+TEST (Chebyshev, PairComputationMatchesTheSingleOneExactly)
+{
+    std::mt19937 rng (29);
+    std::uniform_real_distribution<float> cutoff (1e-5f, 0.99f);
+    for (int n = 0; n < 20000; ++n)
+    {
+        const float first = n % 11 == 0 ? 1e-5f : cutoff (rng), second = n % 13 == 0 ? 0.99f : cutoff (rng);
+        Chebyshev pairFirst, pairSecond, singleFirst, singleSecond;
+        Chebyshev::calcCoefficientsPair (pairFirst, first, pairSecond, second);
+        singleFirst.calcCoefficients (first);
+        singleSecond.calcCoefficients (second);
+        const Section actual[4] = { pairFirst.getSectionA(), pairFirst.getSectionB(), pairSecond.getSectionA(), pairSecond.getSectionB() };
+        const Section expected[4] = { singleFirst.getSectionA(), singleFirst.getSectionB(), singleSecond.getSectionA(), singleSecond.getSectionB() };
+        ASSERT_EQ (std::memcmp (actual, expected, sizeof actual), 0) << first << " " << second;
     }
 }
 

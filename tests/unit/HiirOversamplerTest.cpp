@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -201,6 +202,44 @@ TEST (HiirOversampler, VectorStagesMatchTheScalarStepRules)
         o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
         ASSERT_EQ (outLeft, refLeft.downsample (expectLeft)) << n;
         ASSERT_EQ (outRight, refRight.downsample (expectRight)) << n;
+    }
+}
+
+TEST (HiirOversampler, VectorInterfaceMatchesTheScalarStepRules)
+{
+    Oversampler o;
+    ReferenceChannel refLeft (o), refRight (o);
+    std::mt19937 rng (23);
+    std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
+    for (int n = 0; n < 3000; ++n)
+    {
+        const float inLeft = noise (rng), inRight = noise (rng);
+        float expectLeft[8], expectRight[8];
+        __m128 vectors[4];
+        o.upsample8x (vectors, inLeft, inRight);
+        refLeft.upsample (inLeft, expectLeft);
+        refRight.upsample (inRight, expectRight);
+        for (int i = 0; i < 4; ++i)
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, vectors[i]);
+            const float expected[4] = { expectLeft[2 * i], expectLeft[2 * i + 1], expectRight[2 * i], expectRight[2 * i + 1] };
+            ASSERT_EQ (std::memcmp (lanes, expected, sizeof lanes), 0) << n << " " << i;
+        }
+
+        for (int i = 0; i < 4; ++i)
+        {
+            alignas (16) float lanes[4] = { noise (rng), noise (rng), noise (rng), noise (rng) };
+            expectLeft[2 * i] = lanes[0];
+            expectLeft[2 * i + 1] = lanes[1];
+            expectRight[2 * i] = lanes[2];
+            expectRight[2 * i + 1] = lanes[3];
+            vectors[i] = _mm_load_ps (lanes);
+        }
+        alignas (16) float out[4];
+        _mm_store_ps (out, o.downsample8x (vectors));
+        const float expected[2] = { refLeft.downsample (expectLeft), refRight.downsample (expectRight) };
+        ASSERT_EQ (std::memcmp (out, expected, sizeof expected), 0) << n;
     }
 }
 

@@ -25,6 +25,9 @@ struct KrinEngineProbe
     float& ditherState() { return engine.ditherState; }
     std::int32_t& randomSeed() { return engine.randomSeed; }
     float& driveStateLeft() { return engine.driveStateLeft; }
+    float& driveStateRight() { return engine.driveStateRight; }
+    float& inputGainCurrent() { return engine.inputGainSmoother.current; }
+    float meterDecayOversampled() const { return engine.meterDecayOversampled; }
     float& rateRatio() { return engine.rateRatioSmoother.current; }
     float& driveCurrent() { return engine.driveSmoother.current; }
     float& bitScaleLinearCurrent() { return engine.bitScaleLinearSmoother.current; }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -489,6 +493,153 @@ TEST (KrinEngineDrive, NonConvergenceGivesZeroAndRestartsFromZero)
         }
     }
     EXPECT_GT (failures, 0);
+}
+
+TEST (KrinEngineCurves, PairLagrangeMatchesTheScalarPolynomialExactly)
+{
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<float> value (-1.5f, 1.5f), position (0.0f, 1.0f);
+    for (int n = 0; n < 20000; ++n)
+    {
+        float left[5], right[5];
+        for (int k = 0; k < 5; ++k)
+        {
+            left[k] = value (rng);
+            right[k] = n % 7 == 0 ? 1e-39f * value (rng) : value (rng);
+        }
+        const float tLeft = n % 5 == 0 ? 0.0f : position (rng), tRight = n % 3 == 0 ? tLeft : position (rng);
+        float actual[2];
+        KrinEngine::lagrange5Pair (left, right, tLeft, tRight, actual[0], actual[1]);
+        const float expected[2] = { KrinEngine::lagrange5 (left, tLeft), KrinEngine::lagrange5 (right, tRight) };
+        ASSERT_EQ (std::memcmp (actual, expected, sizeof actual), 0) << n;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The oversampled saturators against the per-value rules: an oversampler of their own, the scalar
+// curve or solve for every value, and the clip meter stepped value by value.
+
+struct OversampledReference
+{
+    HiirOversampler<2> oversampler;
+    float left[8], right[8];
+    float level = 0.0f;
+
+    template <typename Curve>
+    void run (float& l, float& r, float decay, Curve&& curve)
+    {
+        oversampler.upsampleStereo8xSee (left, right, l, r);
+        for (int k = 0; k < 8; ++k)
+        {
+            const float before = std::max (left[k], right[k]);
+            curve (left[k], right[k]);
+            const float d = std::abs (before - std::max (left[k], right[k]));
+            level = std::clamp (d > level ? d : level - decay, 0.0f, 1.0f);
+        }
+        oversampler.downsampleStereo8xSee (left, right, &l, &r);
+    }
+};
+
+void expectSameBits (float actual, float expected, int n)
+{
+    ASSERT_EQ (bitsOf (actual), bitsOf (expected)) << n << ": " << actual << " vs " << expected;
+}
+
+TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
+{
+    EngineFixtureProcessor fixture;
+    KrinEngineProbe probe (fixture.engine());
+    fixture.set ("oversamplingEnabled", 1.0f);
+    OversampledReference reference;
+    reference.level = fixture.engine().inputClipLevel.load();
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (int n = 0; n < 6000; ++n)
+    {
+        const float g = probe.inputGainCurrent() = n < 3000 ? 1.0f : 7.5f;
+        const float amplitude = (n / 500) % 2 == 0 ? 0.7f : 3.0f;
+        float l = amplitude * noise (rng), r = amplitude * noise (rng);
+        float expectLeft = l * g, expectRight = r * g;
+        probe.saturateInput (l, r);
+        reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), [] (float& a, float& b) {
+            a = KrinEngine::fastTanh (a);
+            b = KrinEngine::fastTanh (b);
+        });
+        expectSameBits (l, expectLeft, n);
+        expectSameBits (r, expectRight, n);
+        expectSameBits (fixture.engine().inputClipLevel.load(), reference.level, n);
+    }
+}
+
+TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolve)
+{
+    // Up to values whose squares overflow, where the solve gives up.
+    const float amplitudes[] = { 1e-6f, 1e-3f, 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 100.0f, 1e3f, 1e4f, 1e6f, 1e12f, 1e20f, 1e25f, 1e30f };
+    for (float drive : { 0.0f, 1e-39f, 0.3f, 1.0f })
+    {
+        EngineFixtureProcessor fixture;
+        KrinEngineProbe probe (fixture.engine());
+        fixture.set ("oversamplingEnabled", 1.0f);
+        probe.driveCurrent() = drive;
+        OversampledReference reference;
+        reference.level = fixture.engine().driveClipLevel.load();
+        float stateLeft = probe.driveStateLeft(), stateRight = probe.driveStateRight();
+        std::mt19937 rng (9);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+        for (int n = 0; n < 8000; ++n)
+        {
+            const float amplitude = amplitudes[(size_t) (n / 250) % std::size (amplitudes)];
+            const float l = amplitude * noise (rng), r = amplitude * noise (rng);
+            probe.wetLeft() = l;
+            probe.wetRight() = r;
+            probe.driveOutput();
+
+            const float g = drive * drive * drive * drive * 20.0f + 0.001f;
+            float expectLeft = l * g, expectRight = r * g;
+            reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), [&] (float& a, float& b) {
+                a = probe.solveDrive (a, stateLeft);
+                b = probe.solveDrive (b, stateRight);
+            });
+            expectSameBits (probe.wetLeft(), expectLeft / g, n);
+            expectSameBits (probe.wetRight(), expectRight / g, n);
+            expectSameBits (fixture.engine().driveClipLevel.load(), reference.level, n);
+            expectSameBits (probe.driveStateLeft(), stateLeft, n);
+            expectSameBits (probe.driveStateRight(), stateRight, n);
+        }
+    }
+}
+
+TEST (KrinEngineOversampledStages, PairSolveMatchesTheScalarSolveInBothLanes)
+{
+    EngineFixtureProcessor fixture;
+    KrinEngineProbe probe (fixture.engine());
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const float specials[] = { 0.0f, -0.0f, 4e-7f, -6e-7f, 1e30f, -3e19f, std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(), -25000.0f };
+
+    for (float drive : { 0.0f, 0.3f, 1.0f })
+    {
+        probe.driveCurrent() = drive;
+        float stateLeft = 0.0f, stateRight = 0.0f;
+        __m128 state = _mm_setr_ps (0.0f, 0.0f, 5.0f, 6.0f);
+        for (int n = 0; n < 20000; ++n)
+        {
+            float l = 30.0f * noise (rng) * std::abs (noise (rng)), r = 2.0f * noise (rng);
+            if (n % 97 == 0)
+                l = specials[(size_t) (n / 97) % std::size (specials)];
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, KrinEngine::solveDrivePair (_mm_setr_ps (l, r, 1.0f, -1.0f), state, drive));
+            const float expected[4] = { probe.solveDrive (l, stateLeft), probe.solveDrive (r, stateRight), 0.0f, 0.0f };
+            ASSERT_EQ (std::memcmp (lanes, expected, sizeof lanes), 0) << drive << " " << n << " " << l << " " << r;
+
+            _mm_store_ps (lanes, state);
+            const float expectedState[4] = { stateLeft, stateRight, 5.0f, 6.0f };
+            ASSERT_EQ (std::memcmp (lanes, expectedState, sizeof lanes), 0) << drive << " " << n;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
