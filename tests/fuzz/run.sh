@@ -8,7 +8,7 @@ set -eu
 source_dir=$(cd "$(dirname "$0")" && pwd)
 build_dir=${1:-$source_dir/../../build/fuzz}
 runs=${ZYL_FUZZ_RUNS:-20000}
-jobs=${ZYL_FUZZ_BUILD_JOBS:-4}
+jobs=${ZYL_FUZZ_BUILD_JOBS:-$(nproc)}
 
 cmake -S "$source_dir/project" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
