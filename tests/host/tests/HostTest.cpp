@@ -7,15 +7,42 @@ HostTest::HostTest() : host (home.getFolder())
 {
 }
 
-juce::var HostTest::info (const Deliverable& deliverable)
+namespace
 {
-    const auto result = host.run ({ "info", deliverable.path });
+juce::var parseInfo (const HostProcess::Result& result)
+{
     EXPECT_EQ (result.exitStatus, 0) << result.err;
 
     juce::var json;
     const auto parsed = juce::JSON::parse (juce::String (result.out), json);
     EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << result.out;
     return json;
+}
+} // namespace
+
+juce::var HostTest::info (const Deliverable& deliverable)
+{
+    return parseInfo (host.run ({ "info", deliverable.path }));
+}
+
+juce::File HostTest::saveState (const std::string& pluginPath, const std::vector<std::string>& settings)
+{
+    const auto stateFile = files.file ("state-" + juce::String (++stateCount) + ".bin");
+    std::vector<std::string> arguments { "state", pluginPath };
+
+    for (const auto& setting : settings)
+        arguments.insert (arguments.end(), { "--set", setting });
+
+    arguments.insert (arguments.end(), { "--save", stateFile.getFullPathName().toStdString() });
+
+    const auto result = host.run (arguments);
+    EXPECT_EQ (result.exitStatus, 0) << result.err;
+    return stateFile;
+}
+
+juce::var HostTest::loadState (const std::string& pluginPath, const juce::File& stateFile)
+{
+    return parseInfo (host.run ({ "state", pluginPath, "--load", stateFile.getFullPathName().toStdString() }));
 }
 
 juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,

@@ -30,6 +30,12 @@ protected:
     juce::AudioBuffer<float> render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,
                                      const RenderRequest& request, double* outputRate = nullptr);
 
+    // Saves the host state of a fresh instance after the settings; fails the test when the host fails.
+    juce::File saveState (const std::string& pluginPath, const std::vector<std::string>& settings);
+
+    // Loads a state into a fresh instance and returns the info JSON, parsed.
+    juce::var loadState (const std::string& pluginPath, const juce::File& stateFile);
+
     static juce::var parameterList (const juce::var& json);
 
     TemporaryFolder home;
@@ -38,4 +44,5 @@ protected:
 
 private:
     int renderCount = 0;
+    int stateCount = 0;
 };

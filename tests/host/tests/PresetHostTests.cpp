@@ -16,30 +16,6 @@ const char* const startUpPreset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\
 class PresetHostTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
 {
 protected:
-    juce::File saveState (const std::string& plugin, const std::vector<std::string>& settings)
-    {
-        const auto stateFile = files.file ("state-" + juce::String (++saves) + ".bin");
-        std::vector<std::string> arguments { "state", plugin };
-
-        for (const auto& setting : settings)
-            arguments.insert (arguments.end(), { "--set", setting });
-
-        arguments.insert (arguments.end(), { "--save", stateFile.getFullPathName().toStdString() });
-        const auto result = host.run (arguments);
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-        return stateFile;
-    }
-
-    juce::var loadState (const juce::File& stateFile)
-    {
-        const auto result = host.run ({ "state", GetParam().path, "--load", stateFile.getFullPathName().toStdString() });
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-
-        juce::var json;
-        EXPECT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
-        return parameterList (json);
-    }
-
     juce::var infoOf (const std::string& plugin)
     {
         return parameterList (info (Deliverable { GetParam().format, plugin, GetParam().clientAddsParameters }));
@@ -105,8 +81,6 @@ protected:
 
     juce::File settingsFile() const { return home.file (".orvumark/ZYL-Krin.xml"); }
     juce::File settingsPresetFolder() const { return home.file (".orvumark/ZYL-Krin/presets"); }
-
-    int saves = 0;
 };
 
 TEST_P (PresetHostTest, StateCarriesThePresetElement)
@@ -125,7 +99,7 @@ TEST_P (PresetHostTest, StateRoundTripRestoresEveryParameter)
 {
     const std::vector<std::string> settings { "Volume=0.25", "Bits=0.5", "Jitter=0.125", "Dither Enabled=1",
                                               "Reconstruction Mode=0.6666667" };
-    const auto restored = loadState (saveState (GetParam().path, settings));
+    const auto restored = parameterList (loadState (GetParam().path, saveState (GetParam().path, settings)));
     const auto fresh = infoOf (GetParam().path);
 
     ASSERT_TRUE (restored.isArray());

@@ -8,45 +8,21 @@ constexpr int volumeIndex = 0;
 
 class StateTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
 {
-protected:
-    juce::File save (const std::vector<std::string>& settings)
-    {
-        const auto stateFile = files.file ("state.bin");
-        std::vector<std::string> arguments { "state", GetParam().path };
-
-        for (const auto& setting : settings)
-            arguments.insert (arguments.end(), { "--set", setting });
-
-        arguments.insert (arguments.end(), { "--save", stateFile.getFullPathName().toStdString() });
-
-        const auto result = host.run (arguments);
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-        return stateFile;
-    }
-
-    juce::var load (const juce::File& stateFile)
-    {
-        const auto result = host.run ({ "state", GetParam().path, "--load", stateFile.getFullPathName().toStdString() });
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-
-        juce::var json;
-        EXPECT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
-        return json;
-    }
 };
 
 TEST_P (StateTest, SavedStateLoadsBackAndReportsTheParameters)
 {
-    const auto stateFile = save ({});
+    const auto stateFile = saveState (GetParam().path, {});
 
     ASSERT_TRUE (stateFile.existsAsFile());
     EXPECT_GT (stateFile.getSize(), 0);
-    EXPECT_EQ (parameterList (load (stateFile))[bitsIndex]["name"].toString(), "Bits");
+    EXPECT_EQ (parameterList (loadState (GetParam().path, stateFile))[bitsIndex]["name"].toString(), "Bits");
 }
 
 TEST_P (StateTest, SavedStateRestoresTheParametersSetBeforeSaving)
 {
-    const auto parameters = parameterList (load (save ({ "Bits=0.5", "Volume=0.25" })));
+    const auto stateFile = saveState (GetParam().path, { "Bits=0.5", "Volume=0.25" });
+    const auto parameters = parameterList (loadState (GetParam().path, stateFile));
 
     ASSERT_TRUE (parameters.isArray());
     EXPECT_NEAR ((double) parameters[bitsIndex]["value"], 0.5, 1.0e-6);
