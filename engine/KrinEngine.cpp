@@ -927,7 +927,8 @@ void KrinEngine::equalise()
         return;
 
     hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), hissFrequency);
-    hissShelf.processStereo (wetLeft, wetRight);
     lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), lowFrequency);
-    lowShelf.processStereo (wetLeft, wetRight);
+    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f)));
+    wetLeft = _mm_cvtss_f32 (equalised);
+    wetRight = secondLane (equalised);
 }
