@@ -787,9 +787,9 @@ __m128 instant (__m128 v)
 {
     return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
 }
-} // namespace
 
-__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+// The body of solveDrivePair, inlined into the oversampled solve, which calls it eight times per sample.
+__attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __m128& state, float drive)
 {
     const __m128 settled = settledDriveLanes (x);
     const __m128 a = select (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_set1_ps (0.2f * drive), _mm_set1_ps (drive));
@@ -802,6 +802,12 @@ __m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
     });
     keepDriveState (result, state);
     return result;
+}
+} // namespace
+
+__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+{
+    return solveDrivePairInline (x, state, drive);
 }
 
 // The 16 oversampled values in the oversampler's layout, solved in time order with left and right
@@ -817,8 +823,8 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
         for (auto& v : values)
         {
-            const __m128 earlier = solveDrivePair (instant<0> (v), state, drive);
-            const __m128 later = solveDrivePair (instant<1> (v), state, drive);
+            const __m128 earlier = solveDrivePairInline (instant<0> (v), state, drive);
+            const __m128 later = solveDrivePairInline (instant<1> (v), state, drive);
             v = _mm_unpacklo_ps (earlier, later);
         }
 
