@@ -614,8 +614,7 @@ void KrinEngine::reconstructSinc (float fracLeft, float fracRight)
         sincInterpolatorLeft->pushSample (heldLeft);
     if (tickedRight)
         sincInterpolatorRight->pushSample (heldRight);
-    wetLeft = sincInterpolatorLeft->interpolate (fracLeft);
-    wetRight = sincInterpolatorRight->interpolate (fracRight);
+    sincInterpolatorLeft->interpolatePair (*sincInterpolatorRight, fracLeft, fracRight, wetLeft, wetRight);
 }
 
 void KrinEngine::filterReconstruction()

@@ -2,6 +2,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -98,10 +99,55 @@ float ZylSincInterpolator::evaluate (const float* history, float frac) const
     return outputGain * sum;
 }
 
+// evaluate for two channels, with two taps of both in the four lanes (left k, right k, left k + 1,
+// right k + 1). Every lane does exactly the scalar operations, and the products are summed per
+// channel in tap order as in evaluate.
+void ZylSincInterpolator::evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
+                                        float& outLeft, float& outRight) const
+{
+    const __m128 frac = _mm_setr_ps (fracLeft, fracRight, fracLeft, fracRight);
+    const __m128i lastStart = _mm_set1_epi32 (tableSize - 2);
+    __m128 sum = _mm_setzero_ps();
+
+    for (int k = 0; k < numTaps; k += 2)
+    {
+        const __m128 taps = _mm_setr_ps ((float) (k + 1), (float) (k + 1), (float) (k + 2), (float) (k + 2));
+        const __m128 position = _mm_mul_ps (_mm_sub_ps (taps, frac), _mm_set1_ps ((float) tableResolution));
+        const __m128i whole = _mm_cvttps_epi32 (position);
+        const __m128 f = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
+        const __m128i below = _mm_cmplt_epi32 (whole, lastStart);
+        const __m128i start = _mm_or_si128 (_mm_and_si128 (below, whole), _mm_andnot_si128 (below, lastStart));
+
+        alignas (16) int index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), start);
+        const auto lookup = [&index] (const float* table, int offset) {
+            return _mm_setr_ps (table[index[0] + offset], table[index[1] + offset], table[index[2] + offset], table[index[3] + offset]);
+        };
+
+        const __m128 sinc0 = lookup (sincTable, 0), window0 = lookup (windowTable, 0);
+        const __m128 sinc = _mm_add_ps (sinc0, _mm_mul_ps (_mm_sub_ps (lookup (sincTable, 1), sinc0), f));
+        const __m128 window = _mm_add_ps (window0, _mm_mul_ps (_mm_sub_ps (lookup (windowTable, 1), window0), f));
+        const __m128 history = _mm_setr_ps (left[k], right[k], left[k + 1], right[k + 1]);
+        const __m128 products = _mm_mul_ps (_mm_mul_ps (sinc, window), history);
+
+        sum = _mm_add_ps (sum, products);
+        sum = _mm_add_ps (sum, _mm_movehl_ps (products, products));
+    }
+
+    const __m128 out = _mm_mul_ps (_mm_set1_ps (outputGain), sum);
+    outLeft = _mm_cvtss_f32 (out);
+    outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
 void ZylSincInterpolator::interpolateStereo (float frac, float& left, float& right) const
 {
-    left = evaluate (historyLeft, frac);
-    right = evaluate (historyRight, frac);
+    evaluatePair (historyLeft, historyRight, frac, frac, left, right);
+}
+
+void ZylSincInterpolator::interpolatePair (const ZylSincInterpolator& rightChannel, float fracLeft, float fracRight,
+                                           float& left, float& right) const
+{
+    evaluatePair (historyLeft, rightChannel.historyLeft, fracLeft, fracRight, left, right);
 }
 
 float ZylSincInterpolator::interpolate (float frac) const
