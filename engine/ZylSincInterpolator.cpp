@@ -15,7 +15,8 @@ constexpr float outputGain = 0.24f;
 
 ZylSincInterpolator::ZylSincInterpolator()
     : sincTable (new float[tableSize + 1]),
-      windowTable (new float[tableSize + 1])
+      windowTable (new float[tableSize + 1]),
+      tableQuads (new float[4 * tableSize])
 {
     buildTables();
     clearHistory();
@@ -25,6 +26,7 @@ ZylSincInterpolator::~ZylSincInterpolator()
 {
     delete[] sincTable;
     delete[] windowTable;
+    delete[] tableQuads;
 }
 
 float ZylSincInterpolator::quantiseTo16Bit (float value)
@@ -61,6 +63,14 @@ void ZylSincInterpolator::buildTables()
 
     sincTable[tableSize] = 0.0f;
     windowTable[tableSize] = 0.0f;
+
+    for (int i = 0; i < tableSize; ++i)
+    {
+        tableQuads[4 * i] = sincTable[i];
+        tableQuads[4 * i + 1] = sincTable[i + 1];
+        tableQuads[4 * i + 2] = windowTable[i];
+        tableQuads[4 * i + 3] = windowTable[i + 1];
+    }
 }
 
 void ZylSincInterpolator::push (float* history, float value)
@@ -120,13 +130,15 @@ void ZylSincInterpolator::evaluatePair (const float* left, const float* right, f
 
         alignas (16) int index[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (index), start);
-        const auto lookup = [&index] (const float* table, int offset) {
-            return _mm_setr_ps (table[index[0] + offset], table[index[1] + offset], table[index[2] + offset], table[index[3] + offset]);
-        };
+        // Loaded, each vector holds one lane's quad; transposed, each holds one table value of all lanes.
+        __m128 sinc0 = _mm_loadu_ps (tableQuads + 4 * index[0]);
+        __m128 sinc1 = _mm_loadu_ps (tableQuads + 4 * index[1]);
+        __m128 window0 = _mm_loadu_ps (tableQuads + 4 * index[2]);
+        __m128 window1 = _mm_loadu_ps (tableQuads + 4 * index[3]);
+        _MM_TRANSPOSE4_PS (sinc0, sinc1, window0, window1);
 
-        const __m128 sinc0 = lookup (sincTable, 0), window0 = lookup (windowTable, 0);
-        const __m128 sinc = _mm_add_ps (sinc0, _mm_mul_ps (_mm_sub_ps (lookup (sincTable, 1), sinc0), f));
-        const __m128 window = _mm_add_ps (window0, _mm_mul_ps (_mm_sub_ps (lookup (windowTable, 1), window0), f));
+        const __m128 sinc = _mm_add_ps (sinc0, _mm_mul_ps (_mm_sub_ps (sinc1, sinc0), f));
+        const __m128 window = _mm_add_ps (window0, _mm_mul_ps (_mm_sub_ps (window1, window0), f));
         const __m128 history = _mm_setr_ps (left[k], right[k], left[k + 1], right[k + 1]);
         const __m128 products = _mm_mul_ps (_mm_mul_ps (sinc, window), history);
 

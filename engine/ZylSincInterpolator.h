@@ -47,6 +47,8 @@ private:
 
     float* sincTable = nullptr;
     float* windowTable = nullptr;
+    // For each table start i: sinc[i], sinc[i + 1], window[i], window[i + 1], one vector load apiece.
+    float* tableQuads = nullptr;
     float historyLeft[numTaps];
     float historyRight[numTaps];
 };
