@@ -409,8 +409,9 @@ void KrinEngine::saturateInput (float* left, float* right)
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (*left, *right);
-        *left = fastTanh (*left);
-        *right = fastTanh (*right);
+        const __m128 saturated = fastTanh4 (_mm_setr_ps (*left, *right, 0.0f, 0.0f));
+        *left = _mm_cvtss_f32 (saturated);
+        *right = secondLane (saturated);
         const float after = std::max (*left, *right);
         updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
         return;
@@ -895,8 +896,21 @@ void KrinEngine::driveOutput()
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (wetLeft, wetRight);
-        wetLeft = solveDrive (wetLeft, driveStateLeft);
-        wetRight = solveDrive (wetRight, driveStateRight);
+        if (drive == 0.0f)
+        {
+            // Without feedback the scalar solve needs no division, cheaper than the pair solve.
+            wetLeft = solveDrive (wetLeft, driveStateLeft);
+            wetRight = solveDrive (wetRight, driveStateRight);
+        }
+        else
+        {
+            __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+            const __m128 solved = solveDrivePairInline (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), state, drive);
+            wetLeft = _mm_cvtss_f32 (solved);
+            wetRight = secondLane (solved);
+            driveStateLeft = _mm_cvtss_f32 (state);
+            driveStateRight = secondLane (state);
+        }
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
     }
