@@ -759,7 +759,7 @@ __m128 settledDriveLanes (__m128 x)
 // round computes the residual e and the step from y. Lanes that stopped subtract a step of +0,
 // which leaves every value, signed zeros included, as it is.
 template <typename Round>
-__m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
+__attribute__ ((always_inline)) inline __m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
 {
     __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
     __m128 failed = _mm_setzero_ps();
