@@ -481,7 +481,15 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
     shiftIn (inputHistoryRight, *right);
 
     clocksIndependent = relaxed (stereoJitterEnabled);
-    if (clocksIndependent)
+    if (clocksIndependent && phaseLeft < 1.0f && phaseRight < 1.0f)
+    {
+        // Both clocks tick: both interpolations at once, then the jitter draws in channel order.
+        tickedLeft = tickedRight = true;
+        lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
+        phaseLeft = phaseLeft + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
+        phaseRight = phaseRight + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
+    }
+    else if (clocksIndependent)
     {
         tickedLeft = tickClock (phaseLeft, inputHistoryLeft, interpolatedLeft, stepRatio);
         tickedRight = tickClock (phaseRight, inputHistoryRight, interpolatedRight, stepRatio);
@@ -913,6 +921,8 @@ void KrinEngine::driveOutput()
         }
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
+        wetLeft = wetLeft / g;
+        wetRight = wetRight / g;
     }
     else
     {
@@ -920,13 +930,10 @@ void KrinEngine::driveOutput()
         driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
 
         driveOversampled (oversampled);
-        const __m128 downsampled = driveOversampler->downsample8x (oversampled);
+        const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
         wetLeft = _mm_cvtss_f32 (downsampled);
         wetRight = secondLane (downsampled);
     }
-
-    wetLeft = wetLeft / g;
-    wetRight = wetRight / g;
 }
 
 // ---------------------------------------------------------------------------------------------
