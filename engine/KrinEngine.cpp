@@ -642,10 +642,16 @@ void KrinEngine::filterReconstruction()
         appliedFilter2Enabled = filter2;
     }
 
+    if (! (filter1 || filter2))
+        return;
+
+    __m128 wet = _mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f);
     if (filter1)
-        reconstructionFilter1->processStereo (wetLeft, wetRight);
+        wet = reconstructionFilter1->processLanes (wet);
     if (filter2)
-        reconstructionFilter2->processStereoTwice (wetLeft, wetRight);
+        wet = reconstructionFilter2->processLanesTwice (wet);
+    wetLeft = _mm_cvtss_f32 (wet);
+    wetRight = secondLane (wet);
 }
 
 // ---------------------------------------------------------------------------------------------
