@@ -550,12 +550,15 @@ void KrinEngine::quantiseLinear()
         d = (1.0f / (float) levels) * ditherState;
     }
 
-    for (float* held : { &heldLeft, &heldRight })
-    {
-        const float x = *held * s;
-        const auto n = (std::int32_t) std::nearbyint ((double) ((x + d) * q));
-        *held = ((float) n / q) / s;
-    }
+    // Both channels in lanes 0 and 1. The scaled value is rounded in double precision to the nearest
+    // integer under the current rounding mode, as nearbyint does; cvtpd2dq then gives the same int32,
+    // also its 0x80000000 for values out of range and NaN.
+    const __m128 x = _mm_mul_ps (_mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f), _mm_set1_ps (s));
+    const __m128 scaled = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (d)), _mm_set1_ps (q));
+    const __m128 n = _mm_cvtepi32_ps (_mm_cvtpd_epi32 (_mm_cvtps_pd (scaled)));
+    const __m128 held = _mm_div_ps (_mm_div_ps (n, _mm_set1_ps (q)), _mm_set1_ps (s));
+    heldLeft = _mm_cvtss_f32 (held);
+    heldRight = secondLane (held);
 }
 
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
