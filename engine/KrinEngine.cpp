@@ -259,8 +259,10 @@ void KrinEngine::process (float* left, float* right)
     const float gain = fade * volumeSmoother.current;
     const float mix = relaxed (dryWet);
 
-    *left = (1.0f - mix) * dryLeft + mix * (wetLeft * gain);
-    *right = (1.0f - mix) * dryRight + mix * (wetRight * gain);
+    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), _mm_set1_ps (gain)));
+    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), _mm_setr_ps (dryLeft, dryRight, 0.0f, 0.0f)), wet);
+    *left = _mm_cvtss_f32 (mixed);
+    *right = secondLane (mixed);
 
     updatePeakMeter (outputLevelLeft, std::abs (*left), meterDecay);
     updatePeakMeter (outputLevelRight, std::abs (*right), meterDecay);

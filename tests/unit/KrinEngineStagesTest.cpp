@@ -770,3 +770,27 @@ TEST (KrinEngineChain, RendersAreIdenticalFromRunToRunAndFinite)
     }
 }
 } // namespace
+
+// The dry/wet mix runs both channels in vector lanes; each must match the plain formula bit for bit.
+TEST (KrinEngineMix, LanesMatchThePlainMixBitForBit)
+{
+    EngineFixtureProcessor fixture;
+    fixture.set ("drywet", 0.6f);
+    fixture.set ("volume", 0.3f);
+    KrinEngineProbe probe (fixture.engine());
+    const float inLeft = 0.37f, inRight = -0.81f;
+
+    for (int n = 0; n < 2000; ++n)
+    {
+        float left = inLeft, right = inRight;
+        fixture.engine().process (&left, &right);
+        if (n < 100)
+            continue; // the dry delay still gives out its initial silence
+
+        const float mix = 0.6f, gain = probe.muteFadeCurrent() * probe.volumeCurrent();
+        const float expected[2] = { (1.0f - mix) * inLeft + mix * (probe.wetLeft() * gain),
+                                    (1.0f - mix) * inRight + mix * (probe.wetRight() * gain) };
+        ASSERT_EQ (std::memcmp (&left, &expected[0], sizeof left), 0) << n;
+        ASSERT_EQ (std::memcmp (&right, &expected[1], sizeof right), 0) << n;
+    }
+}
