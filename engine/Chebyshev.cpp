@@ -172,26 +172,31 @@ __m128 Chebyshev::runSection (const VectorSection& c, SectionState& state, __m12
     return y;
 }
 
+__m128 Chebyshev::processLanes (__m128 v)
+{
+    v = runSection (vectorA, firstPassA, v);
+    return runSection (vectorB, firstPassB, v);
+}
+
+__m128 Chebyshev::processLanesTwice (__m128 v)
+{
+    v = processLanes (v);
+    v = runSection (vectorA, secondPassA, v);
+    return runSection (vectorB, secondPassB, v);
+}
+
 void Chebyshev::processStereo (float& left, float& right)
 {
-    __m128 v = _mm_setr_ps (left, right, 0.0f, 0.0f);
-    v = runSection (vectorA, firstPassA, v);
-    v = runSection (vectorB, firstPassB, v);
     alignas (16) float lanes[4];
-    _mm_store_ps (lanes, v);
+    _mm_store_ps (lanes, processLanes (_mm_setr_ps (left, right, 0.0f, 0.0f)));
     left = lanes[0];
     right = lanes[1];
 }
 
 void Chebyshev::processStereoTwice (float& left, float& right)
 {
-    __m128 v = _mm_setr_ps (left, right, 0.0f, 0.0f);
-    v = runSection (vectorA, firstPassA, v);
-    v = runSection (vectorB, firstPassB, v);
-    v = runSection (vectorA, secondPassA, v);
-    v = runSection (vectorB, secondPassB, v);
     alignas (16) float lanes[4];
-    _mm_store_ps (lanes, v);
+    _mm_store_ps (lanes, processLanesTwice (_mm_setr_ps (left, right, 0.0f, 0.0f)));
     left = lanes[0];
     right = lanes[1];
 }

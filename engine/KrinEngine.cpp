@@ -259,8 +259,10 @@ void KrinEngine::process (float* left, float* right)
     const float gain = fade * volumeSmoother.current;
     const float mix = relaxed (dryWet);
 
-    *left = (1.0f - mix) * dryLeft + mix * (wetLeft * gain);
-    *right = (1.0f - mix) * dryRight + mix * (wetRight * gain);
+    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), _mm_set1_ps (gain)));
+    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), _mm_setr_ps (dryLeft, dryRight, 0.0f, 0.0f)), wet);
+    *left = _mm_cvtss_f32 (mixed);
+    *right = secondLane (mixed);
 
     updatePeakMeter (outputLevelLeft, std::abs (*left), meterDecay);
     updatePeakMeter (outputLevelRight, std::abs (*right), meterDecay);
@@ -409,8 +411,9 @@ void KrinEngine::saturateInput (float* left, float* right)
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (*left, *right);
-        *left = fastTanh (*left);
-        *right = fastTanh (*right);
+        const __m128 saturated = fastTanh4 (_mm_setr_ps (*left, *right, 0.0f, 0.0f));
+        *left = _mm_cvtss_f32 (saturated);
+        *right = secondLane (saturated);
         const float after = std::max (*left, *right);
         updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
         return;
@@ -480,7 +483,15 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
     shiftIn (inputHistoryRight, *right);
 
     clocksIndependent = relaxed (stereoJitterEnabled);
-    if (clocksIndependent)
+    if (clocksIndependent && phaseLeft < 1.0f && phaseRight < 1.0f)
+    {
+        // Both clocks tick: both interpolations at once, then the jitter draws in channel order.
+        tickedLeft = tickedRight = true;
+        lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
+        phaseLeft = phaseLeft + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
+        phaseRight = phaseRight + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
+    }
+    else if (clocksIndependent)
     {
         tickedLeft = tickClock (phaseLeft, inputHistoryLeft, interpolatedLeft, stepRatio);
         tickedRight = tickClock (phaseRight, inputHistoryRight, interpolatedRight, stepRatio);
@@ -541,12 +552,15 @@ void KrinEngine::quantiseLinear()
         d = (1.0f / (float) levels) * ditherState;
     }
 
-    for (float* held : { &heldLeft, &heldRight })
-    {
-        const float x = *held * s;
-        const auto n = (std::int32_t) std::nearbyint ((double) ((x + d) * q));
-        *held = ((float) n / q) / s;
-    }
+    // Both channels in lanes 0 and 1. The scaled value is rounded in double precision to the nearest
+    // integer under the current rounding mode, as nearbyint does; cvtpd2dq then gives the same int32,
+    // also its 0x80000000 for values out of range and NaN.
+    const __m128 x = _mm_mul_ps (_mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f), _mm_set1_ps (s));
+    const __m128 scaled = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (d)), _mm_set1_ps (q));
+    const __m128 n = _mm_cvtepi32_ps (_mm_cvtpd_epi32 (_mm_cvtps_pd (scaled)));
+    const __m128 held = _mm_div_ps (_mm_div_ps (n, _mm_set1_ps (q)), _mm_set1_ps (s));
+    heldLeft = _mm_cvtss_f32 (held);
+    heldRight = secondLane (held);
 }
 
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
@@ -614,8 +628,7 @@ void KrinEngine::reconstructSinc (float fracLeft, float fracRight)
         sincInterpolatorLeft->pushSample (heldLeft);
     if (tickedRight)
         sincInterpolatorRight->pushSample (heldRight);
-    wetLeft = sincInterpolatorLeft->interpolate (fracLeft);
-    wetRight = sincInterpolatorRight->interpolate (fracRight);
+    sincInterpolatorLeft->interpolatePair (*sincInterpolatorRight, fracLeft, fracRight, wetLeft, wetRight);
 }
 
 void KrinEngine::filterReconstruction()
@@ -634,10 +647,16 @@ void KrinEngine::filterReconstruction()
         appliedFilter2Enabled = filter2;
     }
 
+    if (! (filter1 || filter2))
+        return;
+
+    __m128 wet = _mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f);
     if (filter1)
-        reconstructionFilter1->processStereo (wetLeft, wetRight);
+        wet = reconstructionFilter1->processLanes (wet);
     if (filter2)
-        reconstructionFilter2->processStereoTwice (wetLeft, wetRight);
+        wet = reconstructionFilter2->processLanesTwice (wet);
+    wetLeft = _mm_cvtss_f32 (wet);
+    wetRight = secondLane (wet);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -759,7 +778,7 @@ __m128 settledDriveLanes (__m128 x)
 // round computes the residual e and the step from y. Lanes that stopped subtract a step of +0,
 // which leaves every value, signed zeros included, as it is.
 template <typename Round>
-__m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
+__attribute__ ((always_inline)) inline __m128 iterateDriveSolve (__m128 y, __m128 settled, Round&& round)
 {
     __m128 iterating = _mm_andnot_ps (settled, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
     __m128 failed = _mm_setzero_ps();
@@ -787,9 +806,9 @@ __m128 instant (__m128 v)
 {
     return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
 }
-} // namespace
 
-__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+// The body of solveDrivePair, inlined into the oversampled solve, which calls it eight times per sample.
+__attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __m128& state, float drive)
 {
     const __m128 settled = settledDriveLanes (x);
     const __m128 a = select (_mm_cmpgt_ps (x, _mm_setzero_ps()), _mm_set1_ps (0.2f * drive), _mm_set1_ps (drive));
@@ -802,6 +821,12 @@ __m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
     });
     keepDriveState (result, state);
     return result;
+}
+} // namespace
+
+__m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
+{
+    return solveDrivePairInline (x, state, drive);
 }
 
 // The 16 oversampled values in the oversampler's layout, solved in time order with left and right
@@ -817,8 +842,8 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
         for (auto& v : values)
         {
-            const __m128 earlier = solveDrivePair (instant<0> (v), state, drive);
-            const __m128 later = solveDrivePair (instant<1> (v), state, drive);
+            const __m128 earlier = solveDrivePairInline (instant<0> (v), state, drive);
+            const __m128 later = solveDrivePairInline (instant<1> (v), state, drive);
             v = _mm_unpacklo_ps (earlier, later);
         }
 
@@ -890,10 +915,25 @@ void KrinEngine::driveOutput()
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (wetLeft, wetRight);
-        wetLeft = solveDrive (wetLeft, driveStateLeft);
-        wetRight = solveDrive (wetRight, driveStateRight);
+        if (drive == 0.0f)
+        {
+            // Without feedback the scalar solve needs no division, cheaper than the pair solve.
+            wetLeft = solveDrive (wetLeft, driveStateLeft);
+            wetRight = solveDrive (wetRight, driveStateRight);
+        }
+        else
+        {
+            __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+            const __m128 solved = solveDrivePairInline (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), state, drive);
+            wetLeft = _mm_cvtss_f32 (solved);
+            wetRight = secondLane (solved);
+            driveStateLeft = _mm_cvtss_f32 (state);
+            driveStateRight = secondLane (state);
+        }
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
+        wetLeft = wetLeft / g;
+        wetRight = wetRight / g;
     }
     else
     {
@@ -901,13 +941,10 @@ void KrinEngine::driveOutput()
         driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
 
         driveOversampled (oversampled);
-        const __m128 downsampled = driveOversampler->downsample8x (oversampled);
+        const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
         wetLeft = _mm_cvtss_f32 (downsampled);
         wetRight = secondLane (downsampled);
     }
-
-    wetLeft = wetLeft / g;
-    wetRight = wetRight / g;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -927,7 +964,8 @@ void KrinEngine::equalise()
         return;
 
     hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), hissFrequency);
-    hissShelf.processStereo (wetLeft, wetRight);
     lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), lowFrequency);
-    lowShelf.processStereo (wetLeft, wetRight);
+    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f)));
+    wetLeft = _mm_cvtss_f32 (equalised);
+    wetRight = secondLane (equalised);
 }

@@ -8,27 +8,6 @@ LinearSmoother::LinearSmoother (float rampTimeAt44100, float initialValue)
 {
 }
 
-void LinearSmoother::advance (float target)
-{
-    if (current == target)
-        return;
-
-    if (current < target)
-    {
-        current += step;
-
-        if (current > target)
-            current -= step;
-    }
-    else
-    {
-        current -= step;
-    }
-
-    if (std::abs (current - target) <= step)
-        current = target;
-}
-
 void LinearSmoother::setHostRate (float hostRate)
 {
     step = 1.0f / (rampTime * hostRate / 44100.0f);

@@ -52,24 +52,14 @@ void ShelfFilter::updateSettings (Kind kind, float newAmount, float newFrequency
     }
 }
 
-float ShelfFilter::processSample (float x, float& x1, float& x2, float& y1, float& y2) const
-{
-    const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-}
-
 void ShelfFilter::processStereo (float& left, float& right)
 {
-    left = processSample (left, x1Left, x2Left, y1Left, y2Left);
-    right = processSample (right, x1Right, x2Right, y1Right, y2Right);
+    const __m128 y = processStereo (_mm_setr_ps (left, right, 0.0f, 0.0f));
+    left = _mm_cvtss_f32 (y);
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 void ShelfFilter::clearState()
 {
-    x1Left = x2Left = x1Right = x2Right = 0.0f;
-    y1Left = y2Left = y1Right = y2Right = 0.0f;
+    x1 = x2 = y1 = y2 = _mm_setzero_ps();
 }

@@ -2,6 +2,7 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -14,7 +15,8 @@ constexpr float outputGain = 0.24f;
 
 ZylSincInterpolator::ZylSincInterpolator()
     : sincTable (new float[tableSize + 1]),
-      windowTable (new float[tableSize + 1])
+      windowTable (new float[tableSize + 1]),
+      tableQuads (new float[4 * tableSize])
 {
     buildTables();
     clearHistory();
@@ -24,6 +26,7 @@ ZylSincInterpolator::~ZylSincInterpolator()
 {
     delete[] sincTable;
     delete[] windowTable;
+    delete[] tableQuads;
 }
 
 float ZylSincInterpolator::quantiseTo16Bit (float value)
@@ -60,6 +63,14 @@ void ZylSincInterpolator::buildTables()
 
     sincTable[tableSize] = 0.0f;
     windowTable[tableSize] = 0.0f;
+
+    for (int i = 0; i < tableSize; ++i)
+    {
+        tableQuads[4 * i] = sincTable[i];
+        tableQuads[4 * i + 1] = sincTable[i + 1];
+        tableQuads[4 * i + 2] = windowTable[i];
+        tableQuads[4 * i + 3] = windowTable[i + 1];
+    }
 }
 
 void ZylSincInterpolator::push (float* history, float value)
@@ -98,10 +109,57 @@ float ZylSincInterpolator::evaluate (const float* history, float frac) const
     return outputGain * sum;
 }
 
+// evaluate for two channels, with two taps of both in the four lanes (left k, right k, left k + 1,
+// right k + 1). Every lane does exactly the scalar operations, and the products are summed per
+// channel in tap order as in evaluate.
+void ZylSincInterpolator::evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
+                                        float& outLeft, float& outRight) const
+{
+    const __m128 frac = _mm_setr_ps (fracLeft, fracRight, fracLeft, fracRight);
+    const __m128i lastStart = _mm_set1_epi32 (tableSize - 2);
+    __m128 sum = _mm_setzero_ps();
+
+    for (int k = 0; k < numTaps; k += 2)
+    {
+        const __m128 taps = _mm_setr_ps ((float) (k + 1), (float) (k + 1), (float) (k + 2), (float) (k + 2));
+        const __m128 position = _mm_mul_ps (_mm_sub_ps (taps, frac), _mm_set1_ps ((float) tableResolution));
+        const __m128i whole = _mm_cvttps_epi32 (position);
+        const __m128 f = _mm_sub_ps (position, _mm_cvtepi32_ps (whole));
+        const __m128i below = _mm_cmplt_epi32 (whole, lastStart);
+        const __m128i start = _mm_or_si128 (_mm_and_si128 (below, whole), _mm_andnot_si128 (below, lastStart));
+
+        alignas (16) int index[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (index), start);
+        // Loaded, each vector holds one lane's quad; transposed, each holds one table value of all lanes.
+        __m128 sinc0 = _mm_loadu_ps (tableQuads + 4 * index[0]);
+        __m128 sinc1 = _mm_loadu_ps (tableQuads + 4 * index[1]);
+        __m128 window0 = _mm_loadu_ps (tableQuads + 4 * index[2]);
+        __m128 window1 = _mm_loadu_ps (tableQuads + 4 * index[3]);
+        _MM_TRANSPOSE4_PS (sinc0, sinc1, window0, window1);
+
+        const __m128 sinc = _mm_add_ps (sinc0, _mm_mul_ps (_mm_sub_ps (sinc1, sinc0), f));
+        const __m128 window = _mm_add_ps (window0, _mm_mul_ps (_mm_sub_ps (window1, window0), f));
+        const __m128 history = _mm_setr_ps (left[k], right[k], left[k + 1], right[k + 1]);
+        const __m128 products = _mm_mul_ps (_mm_mul_ps (sinc, window), history);
+
+        sum = _mm_add_ps (sum, products);
+        sum = _mm_add_ps (sum, _mm_movehl_ps (products, products));
+    }
+
+    const __m128 out = _mm_mul_ps (_mm_set1_ps (outputGain), sum);
+    outLeft = _mm_cvtss_f32 (out);
+    outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+}
+
 void ZylSincInterpolator::interpolateStereo (float frac, float& left, float& right) const
 {
-    left = evaluate (historyLeft, frac);
-    right = evaluate (historyRight, frac);
+    evaluatePair (historyLeft, historyRight, frac, frac, left, right);
+}
+
+void ZylSincInterpolator::interpolatePair (const ZylSincInterpolator& rightChannel, float fracLeft, float fracRight,
+                                           float& left, float& right) const
+{
+    evaluatePair (historyLeft, rightChannel.historyLeft, fracLeft, fracRight, left, right);
 }
 
 float ZylSincInterpolator::interpolate (float frac) const

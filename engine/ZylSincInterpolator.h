@@ -25,6 +25,12 @@ public:
     void interpolateStereo (float frac, float& left, float& right) const;
     float interpolate (float frac) const;
 
+    // Each channel at its own position: the left channel from this interpolator's history at
+    // fracLeft, the right channel from the history of rightChannel (fed by pushSample) at fracRight.
+    // The same result as interpolate on each, computed for both at once.
+    void interpolatePair (const ZylSincInterpolator& rightChannel, float fracLeft, float fracRight,
+                          float& left, float& right) const;
+
     void clearHistory();
 
     const float* getSincTable() const { return sincTable; }
@@ -33,12 +39,16 @@ public:
 private:
     void buildTables();
     float evaluate (const float* history, float frac) const;
+    void evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
+                       float& outLeft, float& outRight) const;
 
     static void push (float* history, float value);
     static float quantiseTo16Bit (float value);
 
     float* sincTable = nullptr;
     float* windowTable = nullptr;
+    // For each table start i: sinc[i], sinc[i + 1], window[i], window[i + 1], one vector load apiece.
+    float* tableQuads = nullptr;
     float historyLeft[numTaps];
     float historyRight[numTaps];
 };

@@ -30,6 +30,8 @@ struct KrinEngineProbe
     float meterDecayOversampled() const { return engine.meterDecayOversampled; }
     float& rateRatio() { return engine.rateRatioSmoother.current; }
     float& driveCurrent() { return engine.driveSmoother.current; }
+    float volumeCurrent() const { return engine.volumeSmoother.current; }
+    float muteFadeCurrent() const { return engine.muteFade.current; }
     float& bitScaleLinearCurrent() { return engine.bitScaleLinearSmoother.current; }
     float& bitScaleMuLawCurrent() { return engine.bitScaleMuLawSmoother.current; }
     const MuLawDeltaCoder& deltaCoder() const { return engine.muLawDeltaCoder; }

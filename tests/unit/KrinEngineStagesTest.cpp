@@ -246,6 +246,51 @@ INSTANTIATE_TEST_SUITE_P (
                        QuantiseCase { "muLawHalf", true, 65535, 1.0f, 0.5f, 16764.0f / 32768.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// Both channels are quantised in vector lanes; each must match the plain per-channel rounding bit
+// for bit, with and without dither, also for values out of range.
+TEST (KrinEngineQuantiserRules, LanesMatchThePlainRoundingBitForBit)
+{
+    EngineFixtureProcessor fixture;
+    KrinEngineProbe probe (fixture.engine());
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const float specials[] = { 0.0f, -0.0f, 1.0f, -1.0f, 0.5f / 32767.5f, 1.5f / 32767.5f, 1e-39f, 3e9f, -5e9f };
+
+    for (bool dither : { false, true })
+        for (int levels : { 65535, 4095, 15 })
+        {
+            probe.setDither (dither);
+            probe.setQuantiseLevels (levels);
+            for (int n = 0; n < 3000; ++n)
+            {
+                const float s = n % 5 == 0 ? 0.1f : 0.9f;
+                probe.bitScaleLinearCurrent() = s;
+                const float held[2] = { n % 11 == 0 ? specials[(size_t) (n / 11) % std::size (specials)] : noise (rng), noise (rng) };
+                probe.heldLeft() = held[0];
+                probe.heldRight() = held[1];
+
+                // The dither draw the quantiser is about to take, from a copy of its generator state.
+                float d = 0.0f;
+                if (dither)
+                {
+                    const auto seed = (std::int32_t) ((std::uint32_t) probe.randomSeed() * 16807u);
+                    const float w = (float) seed * (1.0f / 2147483648.0f);
+                    d = (1.0f / (float) levels) * ((w - probe.ditherState()) * 0.5f);
+                }
+                const float q = std::max ((float) levels * 0.5f, 1.0f);
+                probe.quantise();
+
+                const float actual[2] = { probe.heldLeft(), probe.heldRight() };
+                for (int c = 0; c < 2; ++c)
+                {
+                    const auto steps = (std::int32_t) std::nearbyint ((double) ((held[c] * s + d) * q));
+                    const float expected = ((float) steps / q) / s;
+                    ASSERT_EQ (std::memcmp (&actual[c], &expected, sizeof expected), 0) << n << " " << c << " " << held[c];
+                }
+            }
+        }
+}
+
 TEST (KrinEngineQuantiserRules, SixteenBitNegativeFullScale)
 {
     EngineFixtureProcessor fixture;
@@ -725,3 +770,27 @@ TEST (KrinEngineChain, RendersAreIdenticalFromRunToRunAndFinite)
     }
 }
 } // namespace
+
+// The dry/wet mix runs both channels in vector lanes; each must match the plain formula bit for bit.
+TEST (KrinEngineMix, LanesMatchThePlainMixBitForBit)
+{
+    EngineFixtureProcessor fixture;
+    fixture.set ("drywet", 0.6f);
+    fixture.set ("volume", 0.3f);
+    KrinEngineProbe probe (fixture.engine());
+    const float inLeft = 0.37f, inRight = -0.81f;
+
+    for (int n = 0; n < 2000; ++n)
+    {
+        float left = inLeft, right = inRight;
+        fixture.engine().process (&left, &right);
+        if (n < 100)
+            continue; // the dry delay still gives out its initial silence
+
+        const float mix = 0.6f, gain = probe.muteFadeCurrent() * probe.volumeCurrent();
+        const float expected[2] = { (1.0f - mix) * inLeft + mix * (probe.wetLeft() * gain),
+                                    (1.0f - mix) * inRight + mix * (probe.wetRight() * gain) };
+        ASSERT_EQ (std::memcmp (&left, &expected[0], sizeof left), 0) << n;
+        ASSERT_EQ (std::memcmp (&right, &expected[1], sizeof right), 0) << n;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 
 namespace
@@ -107,5 +108,36 @@ TEST (ShelfFilter, ChannelsAreIndependentAndClearStateSilences)
     float left = 0.0f, right = 0.0f;
     f.processStereo (left, right);
     EXPECT_EQ (left, 0.0f);
+}
+// Both channels run in vector lanes; each must match a plain single-channel direct form I exactly.
+TEST (ShelfFilter, LanesMatchAScalarBiquadBitForBit)
+{
+    for (Kind kind : { Kind::high, Kind::low })
+    {
+        ShelfFilter f;
+        f.setSampleRate (48000.0f);
+        f.updateSettings (kind, 0.8f, kind == Kind::high ? 8000.0f : 250.0f);
+        float state[2][4] {};
+        std::mt19937 rng (11);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        for (int n = 0; n < 2000; ++n)
+        {
+            const float in[2] = { noise (rng) * (n % 97 == 0 ? 1e6f : 1.0f), noise (rng) * (n % 89 == 0 ? 1e-30f : 1.0f) };
+            float expected[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& [x1, x2, y1, y2] = state[c];
+                expected[c] = f.b0 * in[c] + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+                x2 = x1;
+                x1 = in[c];
+                y2 = y1;
+                y1 = expected[c];
+            }
+            float left = in[0], right = in[1];
+            f.processStereo (left, right);
+            ASSERT_EQ (std::memcmp (&left, &expected[0], sizeof left), 0) << n;
+            ASSERT_EQ (std::memcmp (&right, &expected[1], sizeof right), 0) << n;
+        }
+    }
 }
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+
 #include <cmath>
 
 namespace
@@ -91,3 +94,36 @@ TEST (ZylSincInterpolator, ClearHistoryForgetsEverySample)
     EXPECT_EQ (right, 0.0f);
 }
 } // namespace
+
+// The two-channel evaluations run in vector lanes; each channel must match the single-channel one bit for bit.
+TEST (ZylSincInterpolator, PairedEvaluationsMatchSingleChannelsBitForBit)
+{
+    ZylSincInterpolator stereo, left, right, leftMono, rightMono;
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f), position (0.0f, 1.0f);
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    for (int n = 0; n < 4000; ++n)
+    {
+        const float l = value (rng) * (n % 53 == 0 ? 3e4f : 1.0f), r = value (rng) * (n % 61 == 0 ? 1e-30f : 1.0f);
+        stereo.pushSamples (l, r);
+        left.pushSample (l);
+        right.pushSample (r);
+        leftMono.pushSample (l);
+        rightMono.pushSample (r);
+
+        const float fracs[] = { position (rng), position (rng), 0.0f, 1.0f };
+        const float fracLeft = fracs[n % 4], fracRight = fracs[(n / 4) % 4];
+        const float expectedLeft = leftMono.interpolate (fracLeft), expectedRight = rightMono.interpolate (fracRight);
+
+        float pairLeft, pairRight;
+        left.interpolatePair (right, fracLeft, fracRight, pairLeft, pairRight);
+        ASSERT_TRUE (same (pairLeft, expectedLeft)) << n;
+        ASSERT_TRUE (same (pairRight, expectedRight)) << n;
+
+        float stereoLeft, stereoRight;
+        stereo.interpolateStereo (fracLeft, stereoLeft, stereoRight);
+        ASSERT_TRUE (same (stereoLeft, expectedLeft)) << n;
+        ASSERT_TRUE (same (stereoRight, rightMono.interpolate (fracLeft))) << n;
+    }
+}
