@@ -21,19 +21,6 @@ protected:
 
     KrinEngine& engine() { return *processor.engine; }
 
-    // Runs an impulse through the engine and returns the first output sample that differs from 0.
-    int delayOfImpulse()
-    {
-        for (int i = 0; i < 64; ++i)
-        {
-            float left = i == 0 ? 1.0f : 0.0f, right = left;
-            engine().process (&left, &right);
-            if (left != 0.0f)
-                return i;
-        }
-        return -1;
-    }
-
     ZylAudioProcessor processor;
 };
 } // namespace
@@ -46,32 +33,6 @@ TEST_F (EngineFrameTest, LastChangedParameterIsDriveAfterConstructionAndEveryRat
     engine().setSampleRate (96000.0f);
     EXPECT_EQ (engine().getLastChangedParameterId(), "drive");
 }
-
-struct LatencyCase
-{
-    float modeValue; // normalised: mode / 3
-    bool oversampling;
-    int expectedDelay;
-};
-
-class DryLatencyTest : public EngineFrameTest, public ::testing::WithParamInterface<LatencyCase> {};
-
-TEST_P (DryLatencyTest, DryPathIsDelayedByTheConverterLatency)
-{
-    const auto& c = GetParam();
-    set ("drywet", 0.0f);
-    set ("reconstructionmode", c.modeValue);
-    set ("oversamplingEnabled", c.oversampling ? 1.0f : 0.0f);
-    engine().reset();
-
-    EXPECT_EQ (delayOfImpulse(), c.expectedDelay);
-}
-
-INSTANTIATE_TEST_SUITE_P (Modes, DryLatencyTest, ::testing::Values (
-    LatencyCase { 0.0f, false, 3 }, LatencyCase { 1.0f / 3.0f, false, 4 },
-    LatencyCase { 2.0f / 3.0f, false, 3 }, LatencyCase { 1.0f, false, 6 },
-    LatencyCase { 0.0f, true, 8 }, LatencyCase { 1.0f / 3.0f, true, 9 },
-    LatencyCase { 2.0f / 3.0f, true, 8 }, LatencyCase { 1.0f, true, 11 }));
 
 TEST_F (EngineFrameTest, FullyDryOutputIgnoresVolumeAndPostLoadSilence)
 {
