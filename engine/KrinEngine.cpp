@@ -35,11 +35,11 @@ constexpr int modeSinc = 3;
 constexpr float hissFrequency = 8000.0f;
 constexpr float lowFrequency = 250.0f;
 
-// std::max (l, r) lane by lane: l unless l < r.
+// std::max (l, r) lane by lane: l unless l < r. maxps (a, b) gives a where a > b and b otherwise
+// (also for equal values and NaN), so with a = r it is exactly that.
 __m128 larger (__m128 l, __m128 r)
 {
-    const __m128 takeRight = _mm_cmplt_ps (l, r);
-    return _mm_or_ps (_mm_and_ps (takeRight, r), _mm_andnot_ps (takeRight, l));
+    return _mm_max_ps (r, l);
 }
 
 // std::max (left, right) for the two instants of an oversampled vector, in lanes 0 and 1.
@@ -207,10 +207,14 @@ float KrinEngine::nextDitherDraw()
     return (float) nextRandom() * twoToMinus31;
 }
 
+// Without branches, which the meter input would mispredict: the rise or decay is a lane select,
+// and maxss (0, v) then minss (1, v) are exactly std::clamp (v, 0, 1), NaN included.
 float KrinEngine::peakMeterStep (float level, float value, float decay)
 {
-    level = value > level ? value : level - decay;
-    return std::clamp (level, 0.0f, 1.0f);
+    const __m128 l = _mm_set_ss (level), v = _mm_set_ss (value);
+    const __m128 rises = _mm_cmplt_ss (l, v);
+    const __m128 next = _mm_or_ps (_mm_and_ps (rises, v), _mm_andnot_ps (rises, _mm_sub_ss (l, _mm_set_ss (decay))));
+    return _mm_cvtss_f32 (_mm_min_ss (_mm_set_ss (1.0f), _mm_max_ss (_mm_setzero_ps(), next)));
 }
 
 // The meter stepped by the magnitudes in lanes 0 and 1 of pull, lane 0 first.
