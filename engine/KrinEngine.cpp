@@ -860,6 +860,58 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     driveClipLevel.store (level, std::memory_order_relaxed);
 }
 
+namespace
+{
+// The value of each oversampled instant from the previous instant's value in the oversampler's
+// layout: lanes (left 2i-1, left 2i, right 2i-1, right 2i) from the vectors of instants 2i-2 and 2i.
+__m128 previousInstants (__m128 earlier, __m128 current)
+{
+    const __m128 t = _mm_shuffle_ps (earlier, current, _MM_SHUFFLE (2, 0, 3, 1));
+    return _mm_shuffle_ps (t, t, _MM_SHUFFLE (3, 1, 2, 0));
+}
+} // namespace
+
+// Without feedback a solve nearly always ends on its curve value (0 for a tiny input) within two
+// rounds, whatever the start. This guesses exactly that for all 16 values, runs the first two
+// rounds of every value at once from the guessed value before it, and keeps the guess only if
+// every value stopped within them and ended bit for bit on its guess: then each solve started from
+// just the value the one-by-one solve gives it, and by induction all results are the one-by-one
+// results. Otherwise it returns false without touching anything.
+bool KrinEngine::solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
+                                                       const __m128 (&settled)[4])
+{
+    const __m128 tolerance = _mm_set1_ps (driveTolerance);
+    __m128 guesses[4];
+    for (int i = 0; i < 4; ++i)
+        guesses[i] = _mm_andnot_ps (settled[i], targets[i]);
+
+    __m128i mismatch = _mm_setzero_si128();
+    __m128 earlier = _mm_shuffle_ps (state, state, _MM_SHUFFLE (1, 1, 0, 0));
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128 start = previousInstants (earlier, guesses[i]);
+        earlier = guesses[i];
+
+        const __m128 e1 = _mm_sub_ps (start, targets[i]);
+        const __m128 y1 = _mm_sub_ps (start, e1);
+        const __m128 stopsFirst = _mm_cmple_ps (magnitude (e1), tolerance);
+        const __m128 e2 = _mm_sub_ps (y1, targets[i]);
+        const __m128 y2 = _mm_sub_ps (y1, e2);
+        const __m128 stops = _mm_or_ps (settled[i], _mm_or_ps (stopsFirst, _mm_cmple_ps (magnitude (e2), tolerance)));
+        const __m128 result = select (stopsFirst, y1, y2);
+        const __m128i same = _mm_cmpeq_epi32 (_mm_castps_si128 (result), _mm_castps_si128 (guesses[i]));
+        const __m128 matches = _mm_and_ps (stops, _mm_or_ps (settled[i], _mm_castsi128_ps (same)));
+        mismatch = _mm_or_si128 (mismatch, _mm_xor_si128 (_mm_castps_si128 (matches), _mm_set1_epi32 (-1)));
+    }
+    if (_mm_movemask_epi8 (mismatch) != 0)
+        return false;
+
+    for (int i = 0; i < 4; ++i)
+        values[i] = guesses[i];
+    keepDriveState (_mm_shuffle_ps (guesses[3], guesses[3], _MM_SHUFFLE (3, 3, 3, 1)), state);
+    return true;
+}
+
 // With a = 0 the curve value and the derivative of every value can be taken at once beforehand
 // (see solveWithoutFeedback). The derivative is 1 unless the curve overflows; if it is not 1 for
 // some value, this returns false without touching anything and the full solve takes over.
@@ -888,6 +940,9 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
         if (_mm_movemask_ps (slopesNotOne) != 0)
             return false;
     }
+
+    if (solveOversampledWithoutFeedbackAtOnce (values, state, targets, settled))
+        return true;
 
     const __m128 idleLanes = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
     __m128 y = state;

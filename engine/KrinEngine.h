@@ -79,6 +79,8 @@ private:
     static float solveWithoutFeedback (float x, float y);
     void driveOversampled (__m128 (&values)[4]);
     static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
+    static bool solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
+                                                       const __m128 (&settled)[4]);
 
 public:
     // Fast approximations of the saturation curve, also used by the tests.
