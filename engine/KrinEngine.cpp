@@ -225,6 +225,35 @@ float KrinEngine::peakMeterSteps (float level, __m128 pull, float decay)
     return peakMeterStep (level, _mm_cvtss_f32 (_mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1))), decay);
 }
 
+// The meter stepped by lanes 0 and 1 of each of the four pulls in turn. Mostly no value rises above
+// the meter, which then only decays: the eight decayed levels are taken first, and only if some
+// value exceeds the level it would meet are the steps taken one by one.
+float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[4], float decay)
+{
+    const __m128 decayStep = _mm_set_ss (decay);
+    const __m128 lower = _mm_setzero_ps(), upper = _mm_set_ss (1.0f);
+    __m128 levels[9];
+    levels[0] = _mm_set_ss (level);
+    for (int k = 1; k < 9; ++k)
+        levels[k] = _mm_min_ss (upper, _mm_max_ss (lower, _mm_sub_ss (levels[k - 1], decayStep)));
+
+    const __m128 signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 rises = _mm_setzero_ps();
+    for (int half = 0; half < 2; ++half)
+    {
+        const __m128* l = levels + 4 * half;
+        const __m128 met = _mm_movelh_ps (_mm_unpacklo_ps (l[0], l[1]), _mm_unpacklo_ps (l[2], l[3]));
+        const __m128 values = _mm_and_ps (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]), signBit);
+        rises = _mm_or_ps (rises, _mm_cmplt_ps (met, values));
+    }
+    if (_mm_movemask_ps (rises) == 0)
+        return _mm_cvtss_f32 (levels[8]);
+
+    for (const auto& pull : pulls)
+        level = peakMeterSteps (level, pull, decay);
+    return level;
+}
+
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
 {
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
@@ -428,15 +457,15 @@ void KrinEngine::saturateInput (float* left, float* right)
 
     // The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of
     // the pull hold the change of the larger channel value at the two instants of the vector.
-    float level = relaxed (inputClipLevel);
-    for (auto& values : oversampled)
+    __m128 pulls[4];
+    for (int i = 0; i < 4; ++i)
     {
-        const __m128 saturated = fastTanh4 (values);
-        const __m128 pull = _mm_sub_ps (largerChannel (values), largerChannel (saturated));
-        level = peakMeterSteps (level, pull, meterDecayOversampled);
-        values = saturated;
+        const __m128 saturated = fastTanh4 (oversampled[i]);
+        pulls[i] = _mm_sub_ps (largerChannel (oversampled[i]), largerChannel (saturated));
+        oversampled[i] = saturated;
     }
-    inputClipLevel.store (level, std::memory_order_relaxed);
+    inputClipLevel.store (peakMeterStepsOversampled (relaxed (inputClipLevel), pulls, meterDecayOversampled),
+                          std::memory_order_relaxed);
 
     const __m128 downsampled = inputOversampler->downsample8x (oversampled);
     *left = _mm_cvtss_f32 (downsampled);
@@ -854,10 +883,11 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     driveStateLeft = _mm_cvtss_f32 (state);
     driveStateRight = secondLane (state);
 
-    float level = relaxed (driveClipLevel);
+    __m128 pulls[4];
     for (int i = 0; i < 4; ++i)
-        level = peakMeterSteps (level, _mm_sub_ps (before[i], largerChannel (values[i])), meterDecayOversampled);
-    driveClipLevel.store (level, std::memory_order_relaxed);
+        pulls[i] = _mm_sub_ps (before[i], largerChannel (values[i]));
+    driveClipLevel.store (peakMeterStepsOversampled (relaxed (driveClipLevel), pulls, meterDecayOversampled),
+                          std::memory_order_relaxed);
 }
 
 namespace

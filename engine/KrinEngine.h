@@ -50,6 +50,7 @@ private:
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
     static float peakMeterStep (float level, float value, float decay);
     static float peakMeterSteps (float level, __m128 pull, float decay);
+    static float peakMeterStepsOversampled (float level, const __m128 (&pulls)[4], float decay);
 
     // Frame steps.
     void advanceSmoothers();
