@@ -211,10 +211,15 @@ float KrinEngine::nextDitherDraw()
 // and maxss (0, v) then minss (1, v) are exactly std::clamp (v, 0, 1), NaN included.
 float KrinEngine::peakMeterStep (float level, float value, float decay)
 {
-    const __m128 l = _mm_set_ss (level), v = _mm_set_ss (value);
-    const __m128 rises = _mm_cmplt_ss (l, v);
-    const __m128 next = _mm_or_ps (_mm_and_ps (rises, v), _mm_andnot_ps (rises, _mm_sub_ss (l, _mm_set_ss (decay))));
-    return _mm_cvtss_f32 (_mm_min_ss (_mm_set_ss (1.0f), _mm_max_ss (_mm_setzero_ps(), next)));
+    return _mm_cvtss_f32 (peakMeterStepLane (_mm_set_ss (level), _mm_set_ss (value), _mm_set_ss (decay)));
+}
+
+// peakMeterStep on lane 0; the other lanes are ignored and hold anything.
+__m128 KrinEngine::peakMeterStepLane (__m128 level, __m128 value, __m128 decay)
+{
+    const __m128 rises = _mm_cmplt_ss (level, value);
+    const __m128 next = _mm_or_ps (_mm_and_ps (rises, value), _mm_andnot_ps (rises, _mm_sub_ss (level, decay)));
+    return _mm_min_ss (_mm_set1_ps (1.0f), _mm_max_ss (_mm_setzero_ps(), next));
 }
 
 // The meter stepped by the magnitudes in lanes 0 and 1 of pull, lane 0 first.
@@ -249,9 +254,14 @@ float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[
     if (_mm_movemask_ps (rises) == 0)
         return _mm_cvtss_f32 (levels[8]);
 
+    __m128 stepped = levels[0];
     for (const auto& pull : pulls)
-        level = peakMeterSteps (level, pull, decay);
-    return level;
+    {
+        const __m128 magnitudes = _mm_and_ps (pull, signBit);
+        stepped = peakMeterStepLane (stepped, magnitudes, decayStep);
+        stepped = peakMeterStepLane (stepped, _mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1)), decayStep);
+    }
+    return _mm_cvtss_f32 (stepped);
 }
 
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
