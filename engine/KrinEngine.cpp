@@ -394,9 +394,10 @@ __m128 KrinEngine::fastTanh4 (__m128 x)
     const __m128 clamped = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-10.0f)), _mm_set1_ps (10.0f));
     const __m128 p = _mm_mul_ps (_mm_mul_ps (clamped, _mm_set1_ps (-2.0f)), _mm_set1_ps (1.442695f));
 
-    // fastPow2, lane by lane. |p| < 29 here, so the integer conversions cannot overflow.
+    // fastPow2, lane by lane. |p| < 29 here (the clamp also turns NaN into -10), so the integer
+    // conversions cannot overflow and fastPow2's lower bound of -126 never applies.
     const __m128 offset = _mm_and_ps (_mm_cmplt_ps (p, _mm_setzero_ps()), _mm_set1_ps (1.0f));
-    const __m128 q = _mm_max_ps (p, _mm_set1_ps (-126.0f));
+    const __m128 q = p;
     const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (q));
     const __m128 z = _mm_add_ps (_mm_sub_ps (q, truncated), offset);
     const __m128 bend = _mm_div_ps (_mm_set1_ps (27.728024f), _mm_sub_ps (_mm_set1_ps (4.8425255f), z));
@@ -917,7 +918,7 @@ __m128 previousInstants (__m128 earlier, __m128 current)
 // every value stopped within them and ended bit for bit on its guess: then each solve started from
 // just the value the one-by-one solve gives it, and by induction all results are the one-by-one
 // results. Otherwise it returns false without touching anything.
-bool KrinEngine::solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
+__attribute__ ((always_inline)) inline bool KrinEngine::solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
                                                        const __m128 (&settled)[4])
 {
     const __m128 tolerance = _mm_set1_ps (driveTolerance);
