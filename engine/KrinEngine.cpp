@@ -53,6 +53,16 @@ float secondLane (__m128 v)
     return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
+// Shifts a history of ten values, five (left, right) pairs with the newest first, by one pair.
+void shiftInPair (float (&history)[10], float left, float right)
+{
+    const __m128 newer = _mm_loadu_ps (history), older = _mm_loadu_ps (history + 4);
+    _mm_storeu_ps (history + 6, older);
+    _mm_storeu_ps (history + 2, newer);
+    history[0] = left;
+    history[1] = right;
+}
+
 template <size_t N>
 void shiftIn (float (&history)[N], float newest)
 {
@@ -162,8 +172,9 @@ void KrinEngine::reset()
     appliedEqEnabled = appliedFilter1Enabled = appliedFilter2Enabled = false;
     appliedReconstructionMode = -1;
 
-    for (auto* history : { inputHistoryLeft, inputHistoryRight, outputHistoryLeft, outputHistoryRight })
+    for (auto* history : { outputHistoryLeft, outputHistoryRight })
         std::fill (history, history + 5, 0.0f);
+    std::fill (std::begin (inputHistory), std::end (inputHistory), 0.0f);
 
     interpolatedLeft = interpolatedRight = 0.0f;
     previousHeldLeft = previousHeldRight = 0.0f;
@@ -419,15 +430,15 @@ float KrinEngine::lagrange5 (const float* h, float t)
                     + h4 * (x + 1) * x * (x - 1) * (x - 2) / 24);
 }
 
-void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
-                                float& left, float& right)
+template <typename HistoryPair>
+__attribute__ ((always_inline)) inline void KrinEngine::lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight,
+                                                                       float& left, float& right)
 {
     const __m128d x = _mm_setr_pd (tLeft, tRight);
     const __m128d xPlus2 = _mm_add_pd (x, _mm_set1_pd (2.0));
     const __m128d xPlus1 = _mm_add_pd (x, _mm_set1_pd (1.0));
     const __m128d xMinus1 = _mm_sub_pd (x, _mm_set1_pd (1.0));
     const __m128d xMinus2 = _mm_sub_pd (x, _mm_set1_pd (2.0));
-    const auto h = [historyLeft, historyRight] (int k) { return _mm_setr_pd (historyLeft[k], historyRight[k]); };
     const auto term = [] (__m128d v, __m128d f1, __m128d f2, __m128d f3, __m128d f4, double divisor) {
         return _mm_div_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_mul_pd (v, f1), f2), f3), f4), _mm_set1_pd (divisor));
     };
@@ -441,6 +452,22 @@ void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRi
     const __m128 narrowed = _mm_cvtpd_ps (sum);
     left = _mm_cvtss_f32 (narrowed);
     right = secondLane (narrowed);
+}
+
+void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
+                                float& left, float& right)
+{
+    lagrange5Lanes ([historyLeft, historyRight] (int k) { return _mm_setr_pd (historyLeft[k], historyRight[k]); },
+                    tLeft, tRight, left, right);
+}
+
+// lagrange5Pair on a history of (left, right) pairs, newest pair first: each pair widens to two
+// doubles with one instruction.
+void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tRight, float& left, float& right)
+{
+    lagrange5Lanes ([pairs] (int k) {
+        return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (pairs + 2 * k))));
+    }, tLeft, tRight, left, right);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,7 +541,8 @@ bool KrinEngine::tickClock (float& phase, const float* history, float& interpola
     if (phase >= 1.0f)
         return false;
 
-    interpolated = lagrange5 (history, phase);
+    const float channelHistory[5] { history[0], history[2], history[4], history[6], history[8] };
+    interpolated = lagrange5 (channelHistory, phase);
     const float u = nextJitterDraw();
     phase = phase + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
     return true;
@@ -523,22 +551,21 @@ bool KrinEngine::tickClock (float& phase, const float* history, float& interpola
 void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
 {
     adcFilter->processStereo (*left, *right);
-    shiftIn (inputHistoryLeft, *left);
-    shiftIn (inputHistoryRight, *right);
+    shiftInPair (inputHistory, *left, *right);
 
     clocksIndependent = relaxed (stereoJitterEnabled);
     if (clocksIndependent && phaseLeft < 1.0f && phaseRight < 1.0f)
     {
         // Both clocks tick: both interpolations at once, then the jitter draws in channel order.
         tickedLeft = tickedRight = true;
-        lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
+        lagrange5Interleaved (inputHistory, phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
         phaseLeft = phaseLeft + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
         phaseRight = phaseRight + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
     }
     else if (clocksIndependent)
     {
-        tickedLeft = tickClock (phaseLeft, inputHistoryLeft, interpolatedLeft, stepRatio);
-        tickedRight = tickClock (phaseRight, inputHistoryRight, interpolatedRight, stepRatio);
+        tickedLeft = tickClock (phaseLeft, inputHistory, interpolatedLeft, stepRatio);
+        tickedRight = tickClock (phaseRight, inputHistory + 1, interpolatedRight, stepRatio);
     }
     else
     {
@@ -547,7 +574,7 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
         tickedLeft = tickedRight = phaseLeft < 1.0f;
         if (tickedLeft)
         {
-            lagrange5Pair (inputHistoryLeft, inputHistoryRight, phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
+            lagrange5Interleaved (inputHistory, phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
             const float u = nextJitterDraw();
             phaseLeft = phaseLeft + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
             phaseRight = phaseLeft;

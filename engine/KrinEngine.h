@@ -71,7 +71,11 @@ private:
     // Parts of the stages.
     static float reconstructionCutoff (float r);
     static float antiAliasCutoff (float r, float quality);
+    // history: one channel of the interleaved input history, read at every second value.
     bool tickClock (float& phase, const float* history, float& interpolated, float stepRatio);
+    static void lagrange5Interleaved (const float* pairs, float tLeft, float tRight, float& left, float& right);
+    template <typename HistoryPair>
+    static void lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight, float& left, float& right);
     void quantiseLinear();
     void quantiseMuLaw();
     static float quantiseMuLawSample (float held, float levelScale);
@@ -154,7 +158,8 @@ private:
     // Switching stereo jitter restarts both converter clocks; the audio thread does it before its next sample.
     std::atomic<bool> clockRestartPending { false };
 
-    float inputHistoryLeft[5] {}, inputHistoryRight[5] {};
+    // The converter input, (left, right) pairs with the newest first.
+    float inputHistory[10] {};
     float outputHistoryLeft[5] {}, outputHistoryRight[5] {};
     float interpolatedLeft = 0.0f, interpolatedRight = 0.0f;
     float previousHeldLeft = 0.0f, previousHeldRight = 0.0f;
