@@ -143,7 +143,9 @@ private:
     struct Stage
     {
         static constexpr int numPairs = NumStageCoefs / 2;
-        __m128 c[(size_t) numPairs], x[(size_t) numPairs], y[(size_t) numPairs];
+        // x is the last input of the first pair; the last input of each later pair is the last
+        // output of the pair before it, so it needs no copy of its own.
+        __m128 c[(size_t) numPairs], x, y[(size_t) numPairs];
 
         void setCoefficients (const double* coefs)
         {
@@ -163,17 +165,21 @@ private:
 
         void clear()
         {
+            x = _mm_setzero_ps();
             for (int p = 0; p < numPairs; ++p)
-                x[p] = y[p] = _mm_setzero_ps();
+                y[p] = _mm_setzero_ps();
         }
 
         __m128 run (__m128 paths)
         {
+            __m128 previousInput = x;
+            x = paths;
             for (int p = 0; p < numPairs; ++p)
             {
-                const __m128 next = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (paths, y[p]), c[p]), x[p]);
-                x[p] = paths;
+                const __m128 previousOutput = y[p];
+                const __m128 next = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (paths, previousOutput), c[p]), previousInput);
                 y[p] = next;
+                previousInput = previousOutput;
                 paths = next;
             }
             return paths;
