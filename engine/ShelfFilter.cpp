@@ -41,15 +41,12 @@ void ShelfFilter::computeCoefficients (Kind kind)
     }
 }
 
-void ShelfFilter::updateSettings (Kind kind, float newAmount, float newFrequency)
+void ShelfFilter::applySettings (Kind kind, float newAmount, float newFrequency)
 {
-    if (slope != 1.0f || amount != newAmount || frequency != newFrequency)
-    {
-        slope = 1.0f;
-        amount = newAmount;
-        frequency = newFrequency;
-        computeCoefficients (kind);
-    }
+    slope = 1.0f;
+    amount = newAmount;
+    frequency = newFrequency;
+    computeCoefficients (kind);
 }
 
 void ShelfFilter::processStereo (float& left, float& right)

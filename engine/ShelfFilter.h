@@ -29,8 +29,14 @@ struct ShelfFilter
     // Recomputes the coefficients from gainDb, amount, slope, frequency and sampleRate.
     void computeCoefficients (Kind kind);
 
-    // Takes the given settings and recomputes, unless they are already in force.
-    void updateSettings (Kind kind, float newAmount, float newFrequency);
+    // Takes the given settings and recomputes, unless they are already in force. Inline: the
+    // check runs on every sample.
+    void updateSettings (Kind kind, float newAmount, float newFrequency)
+    {
+        if (slope != 1.0f || amount != newAmount || frequency != newFrequency)
+            applySettings (kind, newAmount, newFrequency);
+    }
+    void applySettings (Kind kind, float newAmount, float newFrequency);
 
     void processStereo (float& left, float& right);
 
