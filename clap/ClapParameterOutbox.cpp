@@ -1,5 +1,7 @@
 #include "clap/ClapParameterOutbox.h"
 
+#include "clap/ClapEvents.h"
+
 ClapParameterOutbox::ClapParameterOutbox (juce::AudioProcessor& processorToWatch, const ClapParameterMap& parameterMap)
     : processor (processorToWatch),
       map (parameterMap),
@@ -83,28 +85,12 @@ void ClapParameterOutbox::drainInto (const clap_output_events_t& out, uint32_t t
 
 bool ClapParameterOutbox::pushGesture (const clap_output_events_t& out, uint16_t type, clap_id id, uint32_t time) const noexcept
 {
-    clap_event_param_gesture_t event {};
-    event.header.size = sizeof (event);
-    event.header.time = time;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = type;
-    event.param_id = id;
+    const auto event = makeClapParamGestureEvent (type, id, time);
     return out.try_push (&out, &event.header);
 }
 
 bool ClapParameterOutbox::pushValue (const clap_output_events_t& out, clap_id id, void* cookie, double value, uint32_t time) const noexcept
 {
-    clap_event_param_value_t event {};
-    event.header.size = sizeof (event);
-    event.header.time = time;
-    event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
-    event.header.type = CLAP_EVENT_PARAM_VALUE;
-    event.param_id = id;
-    event.cookie = cookie;
-    event.note_id = -1;
-    event.port_index = -1;
-    event.channel = -1;
-    event.key = -1;
-    event.value = value;
+    const auto event = makeClapParamValueEvent (id, cookie, value, time);
     return out.try_push (&out, &event.header);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClapInputEventList.h"
 
+#include "clap/ClapEvents.h"
+
 #include <cstring>
 
 ClapInputEventList::ClapInputEventList()
@@ -23,15 +25,7 @@ void ClapInputEventList::reserve (size_t count)
 void ClapInputEventList::addParameterValue (clap_id id, double value, uint32_t time)
 {
     Event event {};
-    auto& e = event.paramValue;
-    e.header = { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
-    e.param_id = id;
-    e.cookie = nullptr;
-    e.note_id = -1;
-    e.port_index = -1;
-    e.channel = -1;
-    e.key = -1;
-    e.value = value;
+    event.paramValue = makeClapParamValueEvent (id, nullptr, value, time);
     stored.push_back (event);
 }
 
