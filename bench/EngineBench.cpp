@@ -29,7 +29,10 @@ void reportPerSample (benchmark::State& state)
     state.counters["ns/sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void runChain (benchmark::State& state, bool heaviest)
+// With serialised, each input sample also depends on the previous output, by an amount far too small
+// to change it: no sample can start before the one before it has ended, so the figure is the time
+// along the chain's longest dependency path, which no reordering inside the engine can shorten.
+void runChain (benchmark::State& state, bool heaviest, bool serialised = false)
 {
     EngineFixtureProcessor fixture;
     if (heaviest)
@@ -40,6 +43,7 @@ void runChain (benchmark::State& state, bool heaviest)
     const auto left = testSignal (0.8f, 0.031f), right = testSignal (0.6f, 0.017f);
     std::vector<float> outLeft (blockSize), outRight (blockSize);
     int block = 0;
+    float previousOutput = 0.0f;
 
     for (auto _ : state)
     {
@@ -50,9 +54,10 @@ void runChain (benchmark::State& state, bool heaviest)
 
         for (int n = 0; n < blockSize; ++n)
         {
-            outLeft[(size_t) n] = left[(size_t) n];
+            outLeft[(size_t) n] = left[(size_t) n] + (serialised ? previousOutput * 1e-30f : 0.0f);
             outRight[(size_t) n] = right[(size_t) n];
             engine.process (&outLeft[(size_t) n], &outRight[(size_t) n]);
+            previousOutput = outLeft[(size_t) n];
         }
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
@@ -63,6 +68,7 @@ void runChain (benchmark::State& state, bool heaviest)
 
 void BM_ChainDefaults (benchmark::State& state) { runChain (state, false); }
 void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true); }
+void BM_ChainDefaultsSerialised (benchmark::State& state) { runChain (state, false, true); }
 
 // A stage alone: the engine is prepared by a few samples of the whole chain, then the stage runs
 // blockSize times per iteration.
@@ -177,6 +183,27 @@ void BM_Oversampler8xUpAndDown (benchmark::State& state)
     reportPerSample (state);
 }
 
+// The input saturation's dependency path alone: up, the curve and down, each output fed into the
+// next input. This, the shortest any oversampled saturator can take, bounds the chain from below.
+void BM_LatencyOversampledTanh (benchmark::State& state)
+{
+    HiirOversampler<2> oversampler;
+    float previousOutput = 0.0f;
+    for (auto _ : state)
+    {
+        for (int n = 0; n < blockSize; ++n)
+        {
+            __m128 values[4];
+            oversampler.upsample8x (values, wave (n) + previousOutput * 1e-30f, -wave (n));
+            for (auto& v : values)
+                v = KrinEngine::fastTanh4 (v);
+            previousOutput = _mm_cvtss_f32 (oversampler.downsample8x (values));
+        }
+        benchmark::DoNotOptimize (previousOutput);
+    }
+    reportPerSample (state);
+}
+
 void BM_StageDriveOutputAtZeroDrive (benchmark::State& state)
 {
     const bool oversampled = state.range (0) != 0;
@@ -205,6 +232,7 @@ void BM_StageEqualise (benchmark::State& state)
 
 BENCHMARK (BM_ChainDefaults);
 BENCHMARK (BM_ChainHeaviest);
+BENCHMARK (BM_ChainDefaultsSerialised);
 BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageSampleConverter);
 BENCHMARK (BM_StageFilterCutoffs);
@@ -215,6 +243,7 @@ BENCHMARK (BM_StageDriveOutput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageDriveOutputAtZeroDrive)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageEqualise);
 BENCHMARK (BM_Oversampler8xUpAndDown);
+BENCHMARK (BM_LatencyOversampledTanh);
 
 int main (int argc, char** argv)
 {
