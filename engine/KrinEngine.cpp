@@ -233,14 +233,6 @@ __m128 KrinEngine::peakMeterStepLane (__m128 level, __m128 value, __m128 decay)
     return _mm_min_ss (_mm_set1_ps (1.0f), _mm_max_ss (_mm_setzero_ps(), next));
 }
 
-// The meter stepped by the magnitudes in lanes 0 and 1 of pull, lane 0 first.
-float KrinEngine::peakMeterSteps (float level, __m128 pull, float decay)
-{
-    const __m128 magnitudes = _mm_and_ps (pull, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
-    level = peakMeterStep (level, _mm_cvtss_f32 (magnitudes), decay);
-    return peakMeterStep (level, _mm_cvtss_f32 (_mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1))), decay);
-}
-
 // The meter stepped by lanes 0 and 1 of each of the four pulls in turn. Mostly no value rises above
 // the meter, which then only decays: the eight decayed levels are taken first, and only if some
 // value exceeds the level it would meet are the steps taken one by one.
@@ -637,9 +629,7 @@ void KrinEngine::quantiseLinear()
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
 {
     const auto v = (int) (held * levelScale * 32768.0f);
-    const int sign = v > 0 ? 1 : -1;
-    const int magnitude = std::min (v * sign, 32635);
-    return (float) (sign * MuLawDeltaCoder::muLawCompand (magnitude)) * (1.0f / 32768.0f) * (1.0f / levelScale);
+    return (float) MuLawDeltaCoder::muLawCompandSigned (v) * (1.0f / 32768.0f) * (1.0f / levelScale);
 }
 
 void KrinEngine::quantiseMuLaw()

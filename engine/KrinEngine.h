@@ -50,7 +50,6 @@ private:
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
     static float peakMeterStep (float level, float value, float decay);
     static __m128 peakMeterStepLane (__m128 level, __m128 value, __m128 decay);
-    static float peakMeterSteps (float level, __m128 pull, float decay);
     static float peakMeterStepsOversampled (float level, const __m128 (&pulls)[4], float decay);
 
     // Frame steps.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MuLawDeltaCoder.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int muLawBias = 132;
@@ -20,16 +22,17 @@ int MuLawDeltaCoder::muLawCompand (int magnitude)
     return ((2 * mantissa + 33) << (segment + 2)) - muLawBias;
 }
 
+int MuLawDeltaCoder::muLawCompandSigned (int value)
+{
+    const int sign = value > 0 ? 1 : -1;
+    return sign * muLawCompand (std::min (value * sign, muLawClip));
+}
+
 // The step the accumulator takes towards the input: the difference scaled by the bias, companded.
 int MuLawDeltaCoder::deltaStep (float held, std::int32_t accumulator, float levelScale, float deltaBias)
 {
     const int v = (int) (held * 8192.0f * levelScale);
-    const int diff = (int) ((float) (v - accumulator) * deltaBias);
-    const int sign = diff > 0 ? 1 : -1;
-    int magnitude = diff * sign;
-    if (magnitude > muLawClip)
-        magnitude = muLawClip;
-    return sign * muLawCompand (magnitude);
+    return muLawCompandSigned ((int) ((float) (v - accumulator) * deltaBias));
 }
 
 float MuLawDeltaCoder::decode (std::int32_t accumulator, float levelScale, float stepRatio)

@@ -22,6 +22,10 @@ public:
     // G.711 mu-law encode of a magnitude 0 to 32635 followed at once by the decode.
     static int muLawCompand (int magnitude);
 
+    // muLawCompand of a signed value, its magnitude clipped to 32635 first. 0 counts as negative,
+    // which compands to 0 all the same.
+    static int muLawCompandSigned (int value);
+
 private:
     static int deltaStep (float held, std::int32_t accumulator, float levelScale, float deltaBias);
     static float decode (std::int32_t accumulator, float levelScale, float stepRatio);

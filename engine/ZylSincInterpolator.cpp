@@ -14,19 +14,12 @@ constexpr float outputGain = 0.24f;
 } // namespace
 
 ZylSincInterpolator::ZylSincInterpolator()
-    : sincTable (new float[tableSize + 1]),
-      windowTable (new float[tableSize + 1]),
-      tableQuads (new float[4 * tableSize])
+    : sincTable (std::make_unique<float[]> (tableSize + 1)),
+      windowTable (std::make_unique<float[]> (tableSize + 1)),
+      tableQuads (std::make_unique<float[]> (4 * tableSize))
 {
     buildTables();
     clearHistory();
-}
-
-ZylSincInterpolator::~ZylSincInterpolator()
-{
-    delete[] sincTable;
-    delete[] windowTable;
-    delete[] tableQuads;
 }
 
 float ZylSincInterpolator::quantiseTo16Bit (float value)
@@ -37,6 +30,9 @@ float ZylSincInterpolator::quantiseTo16Bit (float value)
 void ZylSincInterpolator::buildTables()
 {
     const float last = (float) (tableSize - 1);
+    float* const sincs = sincTable.get();
+    float* const windows = windowTable.get();
+    float* const quads = tableQuads.get();
 
     for (int j = 0; j < tableSize; ++j)
     {
@@ -57,19 +53,19 @@ void ZylSincInterpolator::buildTables()
                             - 0.388 * std::cos ((double) ((18.849556f / last) * fj))
                             + 0.028 * std::cos ((double) ((25.132742f / last) * fj));
 
-        sincTable[j] = quantiseTo16Bit (sinc);
-        windowTable[j] = quantiseTo16Bit ((float) window);
+        sincs[j] = quantiseTo16Bit (sinc);
+        windows[j] = quantiseTo16Bit ((float) window);
     }
 
-    sincTable[tableSize] = 0.0f;
-    windowTable[tableSize] = 0.0f;
+    sincs[tableSize] = 0.0f;
+    windows[tableSize] = 0.0f;
 
     for (int i = 0; i < tableSize; ++i)
     {
-        tableQuads[4 * i] = sincTable[i];
-        tableQuads[4 * i + 1] = sincTable[i + 1];
-        tableQuads[4 * i + 2] = windowTable[i];
-        tableQuads[4 * i + 3] = windowTable[i + 1];
+        quads[4 * i] = sincs[i];
+        quads[4 * i + 1] = sincs[i + 1];
+        quads[4 * i + 2] = windows[i];
+        quads[4 * i + 3] = windows[i + 1];
     }
 }
 
@@ -93,6 +89,8 @@ void ZylSincInterpolator::pushSample (float value)
 
 float ZylSincInterpolator::evaluate (const float* history, float frac) const
 {
+    const float* const sincs = getSincTable();
+    const float* const windows = getWindowTable();
     float sum = 0.0f;
     for (int k = 0; k < numTaps; ++k)
     {
@@ -102,8 +100,8 @@ float ZylSincInterpolator::evaluate (const float* history, float frac) const
         const float f = position - (float) whole;
         const int i = whole < tableSize - 2 ? whole : tableSize - 2;
 
-        const float sinc = sincTable[i] + (sincTable[i + 1] - sincTable[i]) * f;
-        const float window = windowTable[i] + (windowTable[i + 1] - windowTable[i]) * f;
+        const float sinc = sincs[i] + (sincs[i + 1] - sincs[i]) * f;
+        const float window = windows[i] + (windows[i + 1] - windows[i]) * f;
         sum += sinc * window * history[k];
     }
     return outputGain * sum;
@@ -131,10 +129,10 @@ void ZylSincInterpolator::evaluatePair (const float* left, const float* right, f
         alignas (16) int index[4];
         _mm_store_si128 (reinterpret_cast<__m128i*> (index), start);
         // Loaded, each vector holds one lane's quad; transposed, each holds one table value of all lanes.
-        __m128 sinc0 = _mm_loadu_ps (tableQuads + 4 * index[0]);
-        __m128 sinc1 = _mm_loadu_ps (tableQuads + 4 * index[1]);
-        __m128 window0 = _mm_loadu_ps (tableQuads + 4 * index[2]);
-        __m128 window1 = _mm_loadu_ps (tableQuads + 4 * index[3]);
+        __m128 sinc0 = _mm_loadu_ps (tableQuads.get() + 4 * index[0]);
+        __m128 sinc1 = _mm_loadu_ps (tableQuads.get() + 4 * index[1]);
+        __m128 window0 = _mm_loadu_ps (tableQuads.get() + 4 * index[2]);
+        __m128 window1 = _mm_loadu_ps (tableQuads.get() + 4 * index[3]);
         _MM_TRANSPOSE4_PS (sinc0, sinc1, window0, window1);
 
         const __m128 sinc = _mm_add_ps (sinc0, _mm_mul_ps (_mm_sub_ps (sinc1, sinc0), f));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
+
 // Eight-tap windowed-sinc reconstruction from the last eight converter samples. Kernel and window
 // are tabulated once, quantised to 16-bit steps, and read by linear interpolation, so an
 // evaluation needs no transcendental functions.
@@ -13,10 +15,6 @@ public:
     static constexpr int numTaps = 2 * halfWidth;
 
     ZylSincInterpolator();
-    ~ZylSincInterpolator();
-
-    ZylSincInterpolator (const ZylSincInterpolator&) = delete;
-    ZylSincInterpolator& operator= (const ZylSincInterpolator&) = delete;
 
     void pushSamples (float left, float right);
     void pushSample (float value);
@@ -33,8 +31,8 @@ public:
 
     void clearHistory();
 
-    const float* getSincTable() const { return sincTable; }
-    const float* getWindowTable() const { return windowTable; }
+    const float* getSincTable() const { return sincTable.get(); }
+    const float* getWindowTable() const { return windowTable.get(); }
 
 private:
     void buildTables();
@@ -45,10 +43,9 @@ private:
     static void push (float* history, float value);
     static float quantiseTo16Bit (float value);
 
-    float* sincTable = nullptr;
-    float* windowTable = nullptr;
+    std::unique_ptr<float[]> sincTable, windowTable;
     // For each table start i: sinc[i], sinc[i + 1], window[i], window[i + 1], one vector load apiece.
-    float* tableQuads = nullptr;
+    std::unique_ptr<float[]> tableQuads;
     float historyLeft[numTaps];
     float historyRight[numTaps];
 };
