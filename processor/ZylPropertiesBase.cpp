@@ -87,11 +87,17 @@ juce::String ZylPropertiesBase::addPresetSubFolder (juce::String path)
     return juce::File::addTrailingSeparator (path + "presets");
 }
 
+// <base>/ZYL-Krin/presets/
+juce::String ZylPropertiesBase::productPresetFolderIn (const juce::File& base)
+{
+    return addPresetSubFolder (juce::File::addTrailingSeparator (base.getFullPathName()) + productFolderName
+                               + juce::File::getSeparatorString());
+}
+
 juce::String ZylPropertiesBase::getDefaultPresetDirectory()
 {
     // Nothing is cached, so a folder created beside the plug-in or a new user choice counts at once.
-    const auto besidePlugin = addPresetSubFolder (juce::File::addTrailingSeparator (pluginFolder.getFullPathName())
-                                                  + productFolderName + juce::File::getSeparatorString());
+    const auto besidePlugin = productPresetFolderIn (pluginFolder);
 
     if (juce::File (besidePlugin).exists())
         return besidePlugin;
@@ -121,13 +127,8 @@ juce::String ZylPropertiesBase::getUserChosenPresetDirectory()
 
 juce::String ZylPropertiesBase::getSettingsFolderPresetDirectory()
 {
-    juce::File settingsFolder (settingsOptions.getDefaultFile().getParentDirectory());
-
-    if (auto* settings = applicationProperties.getUserSettings())
-        settingsFolder = settings->getFile().getParentDirectory();
-
-    const auto path = addPresetSubFolder (juce::File::addTrailingSeparator (settingsFolder.getFullPathName())
-                                          + productFolderName + juce::File::getSeparatorString());
+    // The settings file is always the options' default file, so its folder needs no open settings object.
+    const auto path = productPresetFolderIn (settingsOptions.getDefaultFile().getParentDirectory());
     juce::File (path).createDirectory();
     return path;
 }

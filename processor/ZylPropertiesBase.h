@@ -37,6 +37,7 @@ private:
     void replaceUnusableSpecialPresetsDirectory();
     juce::String getUserChosenPresetDirectory();
     juce::String getSettingsFolderPresetDirectory();
+    juce::String productPresetFolderIn (const juce::File& base);
     static bool hasSubFolder (const juce::File& folder);
     void installFactoryPreset (const juce::XmlElement& preset, const juce::File& presetFolder);
 
