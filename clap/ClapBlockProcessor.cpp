@@ -1,5 +1,7 @@
 #include "clap/ClapBlockProcessor.h"
 
+#include "clap/ClapEvents.h"
+
 #include <cstring>
 
 ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, const ClapParameterMap& parameterMap,
@@ -13,11 +15,6 @@ void ClapBlockProcessor::prepare (uint32_t maxFramesToExpect)
     maxFrames = maxFramesToExpect;
     scratch.setSize (2, (int) maxFrames, false, true, false);
     midi.ensureSize (4096);
-}
-
-bool ClapBlockProcessor::isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept
-{
-    return header.space_id == CLAP_CORE_EVENT_SPACE_ID && header.type == type;
 }
 
 void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& event) noexcept

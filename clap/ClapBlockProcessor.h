@@ -35,7 +35,6 @@ private:
     bool prepareChannels (const clap_process_t& process, Channels& channels) noexcept;
     void runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept;
     void addMidi (const clap_event_header_t& header, uint32_t segmentStart) noexcept;
-    static bool isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept;
 
     juce::AudioProcessor& processor;
     const ClapParameterMap& map;
