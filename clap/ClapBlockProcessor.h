@@ -25,15 +25,19 @@ public:
     void applyParameterValue (const clap_event_param_value_t& event) noexcept;
 
 private:
-    struct Channels
+    struct Block
     {
         float* left = nullptr;
         float* right = nullptr;
         float* monoOutput = nullptr;  // set when the host gave one output channel
+        const clap_output_events_t* outEvents = nullptr;
+        bool suspended = false;
     };
 
-    bool prepareChannels (const clap_process_t& process, Channels& channels) noexcept;
-    void runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept;
+    bool prepareChannels (const clap_process_t& process, Block& block) noexcept;
+
+    // Processes the samples from start up to end and reports the changes queued meanwhile, stamped with start.
+    void runSegment (const Block& block, uint32_t start, uint32_t end) noexcept;
     void addMidi (const clap_event_header_t& header, uint32_t segmentStart) noexcept;
 
     juce::AudioProcessor& processor;
