@@ -24,10 +24,8 @@ void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& ev
     if (parameter == nullptr)
         return;
 
-    const auto value = (float) juce::jlimit (0.0, 1.0, event.value);
     const ClapParameterOutbox::ScopedHostChange fromHost;
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    parameter->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, event.value));
 }
 
 void ClapBlockProcessor::applyParameterEvents (const clap_input_events_t& events) noexcept
