@@ -12,8 +12,7 @@ ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, co
 
 void ClapBlockProcessor::prepare (uint32_t maxFramesToExpect)
 {
-    maxFrames = maxFramesToExpect;
-    scratch.setSize (2, (int) maxFrames, false, true, false);
+    scratch.setSize (2, (int) maxFramesToExpect, false, true, false);
     midi.ensureSize (4096);
 }
 
@@ -53,7 +52,7 @@ bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Block& 
 
     auto& out = process.audio_outputs[0];
 
-    if (out.channel_count == 0 || out.data32 == nullptr || process.frames_count > maxFrames)
+    if (out.channel_count == 0 || out.data32 == nullptr || process.frames_count > (uint32_t) scratch.getNumSamples())
         return false;
 
     const auto* in = process.audio_inputs_count > 0 && process.audio_inputs != nullptr ? &process.audio_inputs[0] : nullptr;
