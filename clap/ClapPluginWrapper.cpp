@@ -57,7 +57,8 @@ ClapPluginWrapper& ClapPluginWrapper::from (const clap_plugin_t* p) noexcept
 
 bool& ClapPluginWrapper::onAudioThread() noexcept
 {
-    thread_local bool insideAudioCall = false;
+    // Initial-exec: the dynamic model may allocate on a thread's first access, here the audio thread's.
+    thread_local bool insideAudioCall __attribute__ ((tls_model ("initial-exec"))) = false;
     return insideAudioCall;
 }
 
