@@ -102,7 +102,6 @@ bool ClapPluginWrapper::activate (double sampleRate, uint32_t, uint32_t maxFrame
     if (processor == nullptr || sampleRate <= 0.0 || maxFrames == 0)
         return false;
 
-    applyStereoLayout();
     processor->setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
     processor->prepareToPlay (sampleRate, (int) maxFrames);
     blockProcessor->prepare (maxFrames);
