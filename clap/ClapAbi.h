@@ -150,10 +150,7 @@ typedef struct clap_process
 enum
 {
     CLAP_PROCESS_ERROR = 0,
-    CLAP_PROCESS_CONTINUE = 1,
-    CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2,
-    CLAP_PROCESS_TAIL = 3,
-    CLAP_PROCESS_SLEEP = 4
+    CLAP_PROCESS_CONTINUE = 1
 };
 
 //==============================================================================
@@ -193,7 +190,6 @@ typedef struct clap_host
 // Extension: audio ports
 
 static const char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
-static const char CLAP_PORT_MONO[] = "mono";
 static const char CLAP_PORT_STEREO[] = "stereo";
 enum { CLAP_AUDIO_PORT_IS_MAIN = 1 << 0 };
 
@@ -217,7 +213,7 @@ typedef struct clap_plugin_audio_ports
 // Extension: note ports
 
 static const char CLAP_EXT_NOTE_PORTS[] = "clap.note-ports";
-enum { CLAP_NOTE_DIALECT_CLAP = 1 << 0, CLAP_NOTE_DIALECT_MIDI = 1 << 1 };
+enum { CLAP_NOTE_DIALECT_MIDI = 1 << 1 };
 
 typedef struct clap_note_port_info
 {
@@ -241,8 +237,6 @@ static const char CLAP_EXT_PARAMS[] = "clap.params";
 enum
 {
     CLAP_PARAM_IS_STEPPED = 1 << 0,
-    CLAP_PARAM_IS_HIDDEN = 1 << 2,
-    CLAP_PARAM_IS_READONLY = 1 << 3,
     CLAP_PARAM_IS_AUTOMATABLE = 1 << 5
 };
 

@@ -1,5 +1,7 @@
 #include "clap/ClapBlockProcessor.h"
 
+#include "clap/ClapEvents.h"
+
 #include <cstring>
 
 ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, const ClapParameterMap& parameterMap,
@@ -10,14 +12,8 @@ ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, co
 
 void ClapBlockProcessor::prepare (uint32_t maxFramesToExpect)
 {
-    maxFrames = maxFramesToExpect;
-    scratch.setSize (2, (int) maxFrames, false, true, false);
+    scratch.setSize (2, (int) maxFramesToExpect, false, true, false);
     midi.ensureSize (4096);
-}
-
-bool ClapBlockProcessor::isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept
-{
-    return header.space_id == CLAP_CORE_EVENT_SPACE_ID && header.type == type;
 }
 
 void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& event) noexcept
@@ -27,10 +23,8 @@ void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& ev
     if (parameter == nullptr)
         return;
 
-    const auto value = (float) juce::jlimit (0.0, 1.0, event.value);
     const ClapParameterOutbox::ScopedHostChange fromHost;
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    parameter->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, event.value));
 }
 
 void ClapBlockProcessor::applyParameterEvents (const clap_input_events_t& events) noexcept
@@ -51,14 +45,14 @@ void ClapBlockProcessor::addMidi (const clap_event_header_t& header, uint32_t se
         midi.addEvent (event.data, length, (int) (juce::jmax (header.time, segmentStart) - segmentStart));
 }
 
-bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Channels& channels) noexcept
+bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Block& block) noexcept
 {
     if (process.audio_outputs_count == 0 || process.audio_outputs == nullptr)
         return false;
 
     auto& out = process.audio_outputs[0];
 
-    if (out.channel_count == 0 || out.data32 == nullptr || process.frames_count > maxFrames)
+    if (out.channel_count == 0 || out.data32 == nullptr || process.frames_count > (uint32_t) scratch.getNumSamples())
         return false;
 
     const auto* in = process.audio_inputs_count > 0 && process.audio_inputs != nullptr ? &process.audio_inputs[0] : nullptr;
@@ -69,19 +63,19 @@ bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Channel
     {
         // A host that hands over one channel gets the stereo engine fed with that channel on
         // both sides; the left result is its output.
-        channels.left = scratch.getWritePointer (0);
-        channels.right = scratch.getWritePointer (1);
-        channels.monoOutput = out.data32[0];
+        block.left = scratch.getWritePointer (0);
+        block.right = scratch.getWritePointer (1);
+        block.monoOutput = out.data32[0];
     }
     else
     {
-        channels.left = out.data32[0];
-        channels.right = out.data32[1];
+        block.left = out.data32[0];
+        block.right = out.data32[1];
     }
 
     for (uint32_t c = 0; c < 2; ++c)
     {
-        auto* destination = c == 0 ? channels.left : channels.right;
+        auto* destination = c == 0 ? block.left : block.right;
         const float* source = hasInput ? in->data32[juce::jmin (c, in->channel_count - 1)] : nullptr;
 
         if (source == nullptr)
@@ -94,96 +88,75 @@ bool ClapBlockProcessor::prepareChannels (const clap_process_t& process, Channel
     return true;
 }
 
-void ClapBlockProcessor::runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept
+void ClapBlockProcessor::runSegment (const Block& block, uint32_t start, uint32_t end) noexcept
 {
-    if (length > 0)
+    if (end > start)
     {
-        float* pointers[] = { channels.left, channels.right };
-        juce::AudioBuffer<float> view (pointers, 2, (int) start, (int) length);
-        const juce::ScopedLock callbackLock (processor.getCallbackLock());
+        float* pointers[] = { block.left, block.right };
+        juce::AudioBuffer<float> view (pointers, 2, (int) start, (int) (end - start));
 
-        if (processor.isSuspended())
+        if (block.suspended)
             view.clear();
         else
             processor.processBlock (view, midi);
     }
 
     midi.clear();
+
+    if (block.outEvents != nullptr)
+        outbox.drainInto (*block.outEvents, start);
 }
 
 int32_t ClapBlockProcessor::process (const clap_process_t& process) noexcept
 {
-    Channels channels;
+    Block block;
 
-    if (! prepareChannels (process, channels))
+    if (! prepareChannels (process, block))
         return CLAP_PROCESS_ERROR;
 
     const auto frames = process.frames_count;
     const auto* events = process.in_events;
     const auto count = events != nullptr ? events->size (events) : 0u;
-    uint32_t next = 0;
     uint32_t start = 0;
 
+    const juce::ScopedLock callbackLock (processor.getCallbackLock());
+    block.outEvents = process.out_events;
+    block.suspended = processor.isSuspended();
     midi.clear();
 
-    do
+    for (uint32_t i = 0; i < count; ++i)
     {
-        // Changes due at the start of this piece, and MIDI due there.
-        for (; next < count; ++next)
+        const auto* header = events->get (events, i);
+
+        if (header == nullptr)
+            continue;
+
+        if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
         {
-            const auto* header = events->get (events, next);
-
-            if (header == nullptr)
-                continue;
-
-            if (header->time > start)
-                break;
-
-            if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
-                applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
-            else if (isCoreEvent (*header, CLAP_EVENT_MIDI))
-                addMidi (*header, start);
-        }
-
-        // The piece runs up to the next parameter change; MIDI on the way joins it.
-        auto end = frames;
-
-        for (; next < count; ++next)
-        {
-            const auto* header = events->get (events, next);
-
-            if (header == nullptr)
-                continue;
-
-            if (header->time >= frames)
-                break;
-
-            if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
+            // The samples before a change run with the old value. Changes stamped beyond the
+            // block still count, after its last sample.
+            if (header->time > start && start < frames)
             {
-                end = header->time;
-                break;
+                const auto end = juce::jmin (header->time, frames);
+                runSegment (block, start, end);
+                start = end;
             }
 
-            if (isCoreEvent (*header, CLAP_EVENT_MIDI))
-                addMidi (*header, start);
-        }
-
-        runSegment (channels, start, end - start);
-
-        if (process.out_events != nullptr)
-            outbox.drainInto (*process.out_events, start);
-
-        start = end;
-    }
-    while (start < frames);
-
-    // Changes stamped beyond the block still count, after its last sample.
-    for (; next < count; ++next)
-        if (auto* header = events->get (events, next); header != nullptr && isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
             applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
+        }
+        else if (isCoreEvent (*header, CLAP_EVENT_MIDI) && header->time < frames)
+        {
+            addMidi (*header, start);
+        }
+    }
 
-    if (channels.monoOutput != nullptr)
-        std::memcpy (channels.monoOutput, channels.left, sizeof (float) * frames);
+    // The rest of the block, unless a change beyond it already ran it; an empty block still
+    // reports the changes made outside of it.
+    if (start < frames || frames == 0)
+        runSegment (block, start, frames);
+
+    if (block.monoOutput != nullptr)
+        std::memcpy (block.monoOutput, block.left, sizeof (float) * frames);
 
     return CLAP_PROCESS_CONTINUE;
 }

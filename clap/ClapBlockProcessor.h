@@ -22,25 +22,27 @@ public:
     // Applies every parameter value in the list at once (the host's flush outside of processing).
     void applyParameterEvents (const clap_input_events_t& events) noexcept;
 
-    void applyParameterValue (const clap_event_param_value_t& event) noexcept;
-
 private:
-    struct Channels
+    struct Block
     {
         float* left = nullptr;
         float* right = nullptr;
         float* monoOutput = nullptr;  // set when the host gave one output channel
+        const clap_output_events_t* outEvents = nullptr;
+        bool suspended = false;
     };
 
-    bool prepareChannels (const clap_process_t& process, Channels& channels) noexcept;
-    void runSegment (const Channels& channels, uint32_t start, uint32_t length) noexcept;
+    void applyParameterValue (const clap_event_param_value_t& event) noexcept;
+    bool prepareChannels (const clap_process_t& process, Block& block) noexcept;
+
+    // Processes the samples from start up to end, then reports the changes queued meanwhile,
+    // stamped with start.
+    void runSegment (const Block& block, uint32_t start, uint32_t end) noexcept;
     void addMidi (const clap_event_header_t& header, uint32_t segmentStart) noexcept;
-    static bool isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept;
 
     juce::AudioProcessor& processor;
     const ClapParameterMap& map;
     ClapParameterOutbox& outbox;
-    juce::AudioBuffer<float> scratch;
+    juce::AudioBuffer<float> scratch;  // as long as the longest block the host announced
     juce::MidiBuffer midi;
-    uint32_t maxFrames = 0;
 };

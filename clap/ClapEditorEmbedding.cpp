@@ -119,9 +119,7 @@ bool ClapEditorEmbedding::setSize (uint32_t width, uint32_t height)
         return false;
 
     auto adjustedWidth = width, adjustedHeight = height;
-
-    if (editor->isResizable())
-        adjustSize (adjustedWidth, adjustedHeight);
+    adjustSize (adjustedWidth, adjustedHeight);
 
     const juce::ScopedValueSetter<bool> fromHost (resizingForHost, true);
     editor->setSize ((int) adjustedWidth, (int) adjustedHeight);
@@ -130,7 +128,7 @@ bool ClapEditorEmbedding::setSize (uint32_t width, uint32_t height)
 
 bool ClapEditorEmbedding::setParent (const clap_window_t& window)
 {
-    if (editor == nullptr || window.api == nullptr || std::strcmp (window.api, CLAP_WINDOW_API_X11) != 0 || window.x11 == 0)
+    if (editor == nullptr || ! isApiSupported (window.api, false) || window.x11 == 0)
         return false;
 
     editor->addToDesktop (0, reinterpret_cast<void*> (window.x11));

@@ -19,7 +19,6 @@ public:
 
     bool create();
     void destroy();
-    bool exists() const noexcept { return editor != nullptr; }
 
     bool getSize (uint32_t& width, uint32_t& height) const;
     bool canResize() const;

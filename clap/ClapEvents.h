@@ -3,6 +3,11 @@
 
 #include "clap/ClapAbi.h"
 
+inline bool isCoreEvent (const clap_event_header_t& header, uint16_t type) noexcept
+{
+    return header.space_id == CLAP_CORE_EVENT_SPACE_ID && header.type == type;
+}
+
 // Core parameter events as both sides of the CLAP boundary build them: no note, port, channel or key.
 inline clap_event_param_value_t makeClapParamValueEvent (clap_id id, void* cookie, double value, uint32_t time) noexcept
 {

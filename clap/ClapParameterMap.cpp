@@ -4,10 +4,7 @@
 
 ClapParameterMap::ClapParameterMap (juce::AudioProcessor& processor)
 {
-    const auto& parameters = processor.getParameters();
-    idsByIndex.assign ((size_t) parameters.size(), CLAP_INVALID_ID);
-
-    for (auto* parameter : parameters)
+    for (auto* parameter : processor.getParameters())
     {
         auto id = hashParameterId (stringIdOf (*parameter));
 
@@ -22,7 +19,6 @@ ClapParameterMap::ClapParameterMap (juce::AudioProcessor& processor)
             ++id;
 
         entries.push_back ({ id, parameter });
-        idsByIndex[(size_t) parameter->getParameterIndex()] = id;
     }
 
     entriesById = entries;
@@ -80,6 +76,6 @@ juce::AudioProcessorParameter* ClapParameterMap::find (clap_id id) const noexcep
 
 clap_id ClapParameterMap::idOf (int parameterIndex) const noexcept
 {
-    return parameterIndex >= 0 && (size_t) parameterIndex < idsByIndex.size() ? idsByIndex[(size_t) parameterIndex]
-                                                                                : CLAP_INVALID_ID;
+    return parameterIndex >= 0 && (size_t) parameterIndex < entries.size() ? entries[(size_t) parameterIndex].id
+                                                                           : CLAP_INVALID_ID;
 }

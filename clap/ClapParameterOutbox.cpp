@@ -20,7 +20,8 @@ ClapParameterOutbox::~ClapParameterOutbox()
 
 int& ClapParameterOutbox::ScopedHostChange::depth() noexcept
 {
-    thread_local int hostChangeDepth = 0;
+    // Initial-exec: the dynamic model may allocate on a thread's first access, here the audio thread's.
+    thread_local int hostChangeDepth __attribute__ ((tls_model ("initial-exec"))) = 0;
     return hostChangeDepth;
 }
 

@@ -22,8 +22,6 @@ public:
     // Called after a change was queued, on the thread that made it.
     std::function<void()> onChangeQueued;
 
-    bool hasPending() const noexcept { return anyPending.load(); }
-
     // Pushes begin/value/end events for every parameter with pending changes, stamped with time.
     void drainInto (const clap_output_events_t& out, uint32_t time) noexcept;
 

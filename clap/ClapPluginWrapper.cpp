@@ -57,7 +57,8 @@ ClapPluginWrapper& ClapPluginWrapper::from (const clap_plugin_t* p) noexcept
 
 bool& ClapPluginWrapper::onAudioThread() noexcept
 {
-    thread_local bool insideAudioCall = false;
+    // Initial-exec: the dynamic model may allocate on a thread's first access, here the audio thread's.
+    thread_local bool insideAudioCall __attribute__ ((tls_model ("initial-exec"))) = false;
     return insideAudioCall;
 }
 
@@ -101,7 +102,6 @@ bool ClapPluginWrapper::activate (double sampleRate, uint32_t, uint32_t maxFrame
     if (processor == nullptr || sampleRate <= 0.0 || maxFrames == 0)
         return false;
 
-    applyStereoLayout();
     processor->setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
     processor->prepareToPlay (sampleRate, (int) maxFrames);
     blockProcessor->prepare (maxFrames);
@@ -166,8 +166,8 @@ bool ClapPluginWrapper::audioPortInfo (uint32_t index, bool isInput, clap_audio_
     info = {};
     info.id = 0;
     const auto* bus = processor != nullptr ? processor->getBus (isInput, 0) : nullptr;
-    juce::String (bus != nullptr ? bus->getName() : juce::String (isInput ? "Input" : "Output"))
-        .copyToUTF8 (info.name, CLAP_NAME_SIZE);
+    const auto name = bus != nullptr ? bus->getName() : juce::String (isInput ? "Input" : "Output");
+    name.copyToUTF8 (info.name, CLAP_NAME_SIZE);
     info.flags = CLAP_AUDIO_PORT_IS_MAIN;
     info.channel_count = 2;
     info.port_type = CLAP_PORT_STEREO;
@@ -203,9 +203,14 @@ bool ClapPluginWrapper::parameterInfo (uint32_t index, clap_param_info_t& info) 
     return parameterMap != nullptr && parameterMap->fillInfo (index, info);
 }
 
+juce::AudioProcessorParameter* ClapPluginWrapper::findParameter (clap_id id) const noexcept
+{
+    return parameterMap != nullptr ? parameterMap->find (id) : nullptr;
+}
+
 bool ClapPluginWrapper::parameterValue (clap_id id, double& value) const
 {
-    auto* parameter = parameterMap != nullptr ? parameterMap->find (id) : nullptr;
+    auto* parameter = findParameter (id);
 
     if (parameter == nullptr)
         return false;
@@ -216,7 +221,7 @@ bool ClapPluginWrapper::parameterValue (clap_id id, double& value) const
 
 bool ClapPluginWrapper::parameterValueToText (clap_id id, double value, char* text, uint32_t capacity) const
 {
-    auto* parameter = parameterMap != nullptr ? parameterMap->find (id) : nullptr;
+    auto* parameter = findParameter (id);
 
     if (parameter == nullptr || text == nullptr || capacity == 0)
         return false;
@@ -227,7 +232,7 @@ bool ClapPluginWrapper::parameterValueToText (clap_id id, double value, char* te
 
 bool ClapPluginWrapper::parameterTextToValue (clap_id id, const char* text, double& value) const
 {
-    auto* parameter = parameterMap != nullptr ? parameterMap->find (id) : nullptr;
+    auto* parameter = findParameter (id);
 
     if (parameter == nullptr || text == nullptr)
         return false;

@@ -53,6 +53,7 @@ public:
 private:
     void requestFlushUnlessProcessing();
     void applyStereoLayout();
+    juce::AudioProcessorParameter* findParameter (clap_id id) const noexcept;
 
     // True on a thread while it runs process or an audio-thread flush.
     static bool& onAudioThread() noexcept;

@@ -261,6 +261,48 @@ TEST (ClapWrapper, ParameterChangesTakeEffectAtTheirSamplePosition)
     }
 }
 
+TEST (ClapWrapper, ChangesStampedAtTheBlockEndOrLaterApplyAfterTheBlock)
+{
+    // Block length and change time; empty blocks still apply their changes.
+    const std::vector<std::pair<uint32_t, uint32_t>> cases { { 256, 256 }, { 256, 5000 }, { 0, 0 }, { 0, 7 } };
+
+    for (const auto& [frames, time] : cases)
+    {
+        ClapTestHost host;
+        ASSERT_NE (host.createPlugin(), nullptr);
+        auto* plugin = host.plugin;
+        const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+        clap_param_info_t volume {};
+        ASSERT_TRUE (params->get_info (plugin, 0, &volume));
+        ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
+
+        const auto input = noise (2, (int) frames, 13);
+        auto throughClap = input, unchanged = input;
+        ClapInputEventList events;
+        events.addParameterValue (volume.id, 0.1, time);
+        ClapOutputEventList output;
+
+        float* channels[] = { throughClap.getWritePointer (0), throughClap.getWritePointer (1) };
+        clap_audio_buffer_t audio { channels, nullptr, 2, 0, 0 };
+        clap_process_t process {};
+        process.frames_count = frames;
+        process.audio_inputs = &audio;
+        process.audio_outputs = &audio;
+        process.audio_inputs_count = 1;
+        process.audio_outputs_count = 1;
+        process.in_events = events.list();
+        process.out_events = output.list();
+        ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+        processDirectly (unchanged, {});
+
+        double value = 0.0;
+        ASSERT_TRUE (params->get_value (plugin, volume.id, &value));
+        EXPECT_NEAR (value, 0.1, 1.0e-6) << frames << " frames, change at " << time;
+        EXPECT_TRUE (identical (throughClap, unchanged)) << frames << " frames, change at " << time;
+        plugin->deactivate (plugin);
+    }
+}
+
 TEST (ClapWrapper, MidiEventsReachTheProcessorAtTheirPositions)
 {
     juce::MidiBuffer midi;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClapOutputEventList.h"
 
+#include "clap/ClapEvents.h"
+
 ClapOutputEventList::ClapOutputEventList()
 {
     events.ctx = this;
@@ -18,17 +20,16 @@ bool ClapOutputEventList::tryPush (const clap_output_events_t* list, const clap_
 
 void ClapOutputEventList::receive (const clap_event_header_t& event) const
 {
-    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID)
-        return;
+    const auto gestureBegins = isCoreEvent (event, CLAP_EVENT_PARAM_GESTURE_BEGIN);
 
-    if (event.type == CLAP_EVENT_PARAM_VALUE && onParameterValue)
+    if (isCoreEvent (event, CLAP_EVENT_PARAM_VALUE) && onParameterValue)
     {
         const auto& value = reinterpret_cast<const clap_event_param_value_t&> (event);
         onParameterValue (value.param_id, value.value);
     }
-    else if ((event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN || event.type == CLAP_EVENT_PARAM_GESTURE_END) && onGesture)
+    else if ((gestureBegins || isCoreEvent (event, CLAP_EVENT_PARAM_GESTURE_END)) && onGesture)
     {
         const auto& gesture = reinterpret_cast<const clap_event_param_gesture_t&> (event);
-        onGesture (gesture.param_id, event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN);
+        onGesture (gesture.param_id, gestureBegins);
     }
 }

@@ -129,7 +129,6 @@ bool ClapPluginInstance::initialise (juce::String& error)
     paramsExtension = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     stateExtension = extension<clap_plugin_state_t> (CLAP_EXT_STATE);
     guiExtension = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
-    timerExtension = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
 
     if (portChannels (true) == 1 && portChannels (false) == 1)
     {
@@ -378,10 +377,22 @@ void ClapPluginInstance::setStateInformation (const void* data, int size)
 
     MemoryInput input { { nullptr, MemoryInput::read }, static_cast<const char*> (data), (uint64_t) size, 0 };
     input.stream.ctx = &input;
-    stateExtension->load (clapPlugin, &input.stream);
+    stateExtension->load (clapPlugin, &input.stream);  // the plug-in asks for a rescan of the loaded values
+}
 
+void ClapPluginInstance::refreshParameters()
+{
     for (auto& entry : parametersById)
         entry.second->refreshFromPlugin();
+}
+
+void ClapPluginInstance::callAsyncWhileAlive (std::function<void()> call)
+{
+    juce::MessageManager::callAsync ([stillAlive = std::weak_ptr<bool> (alive), call = std::move (call)]
+    {
+        if (stillAlive.lock() != nullptr)
+            call();
+    });
 }
 
 //==============================================================================
@@ -414,20 +425,12 @@ void ClapPluginInstance::hostRequestProcess (const clap_host_t*) {}
 void ClapPluginInstance::hostRequestCallback (const clap_host_t* h)
 {
     auto& self = from (h);
-    std::weak_ptr<bool> alive = self.alive;
-    auto* instance = &self;
-
-    juce::MessageManager::callAsync ([alive, instance]
-    {
-        if (alive.lock() != nullptr)
-            instance->clapPlugin->on_main_thread (instance->clapPlugin);
-    });
+    self.callAsyncWhileAlive ([&self] { self.clapPlugin->on_main_thread (self.clapPlugin); });
 }
 
 void ClapPluginInstance::hostParamsRescan (const clap_host_t* h, uint32_t)
 {
-    for (auto& entry : from (h).parametersById)
-        entry.second->refreshFromPlugin();
+    from (h).refreshParameters();
 }
 
 void ClapPluginInstance::hostParamsClear (const clap_host_t*, clap_id, uint32_t) {}
@@ -435,20 +438,14 @@ void ClapPluginInstance::hostParamsClear (const clap_host_t*, clap_id, uint32_t)
 void ClapPluginInstance::hostParamsRequestFlush (const clap_host_t* h)
 {
     auto& self = from (h);
-    std::weak_ptr<bool> alive = self.alive;
-    auto* instance = &self;
-
-    juce::MessageManager::callAsync ([alive, instance]
-    {
-        if (alive.lock() != nullptr)
-            instance->flushParameters();
-    });
+    self.callAsyncWhileAlive ([&self] { self.flushParameters(); });
 }
 
 bool ClapPluginInstance::hostRegisterTimer (const clap_host_t* h, uint32_t periodMs, clap_id* id)
 {
     auto& self = from (h);
 
+    // Fetched here rather than after init: the plug-in may register its timers while initialising.
     if (self.timerExtension == nullptr)
         self.timerExtension = self.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
 

@@ -68,6 +68,9 @@ private:
     void createParameters();
     void sendParameterToPlugin (clap_id id, double plainValue);
     void flushParameters();
+    void refreshParameters();
+    // Runs call on the message thread later, unless this instance is gone by then.
+    void callAsyncWhileAlive (std::function<void()> call);
     uint32_t portChannels (bool isInput) const;
     uint32_t notePortCount (bool isInput) const;
     void deactivatePlugin();
