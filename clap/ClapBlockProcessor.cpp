@@ -131,23 +131,24 @@ int32_t ClapBlockProcessor::process (const clap_process_t& process) noexcept
         if (header == nullptr)
             continue;
 
-        if (isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE))
-        {
-            // The samples before a change run with the old value. Changes stamped beyond the
-            // block still count, after its last sample.
-            if (header->time > start && start < frames)
-            {
-                const auto end = juce::jmin (header->time, frames);
-                runSegment (block, start, end);
-                start = end;
-            }
+        const bool isValue = isCoreEvent (*header, CLAP_EVENT_PARAM_VALUE);
+        const bool isMidi = isCoreEvent (*header, CLAP_EVENT_MIDI);
 
-            applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
-        }
-        else if (isCoreEvent (*header, CLAP_EVENT_MIDI) && header->time < frames)
+        // The samples before an event run without it. A piece ends at every event, MIDI too: a
+        // MIDI event left in a piece that a later change at the same time cuts short would sit
+        // just past that piece's end and never be read. Changes stamped beyond the block still
+        // count, after its last sample.
+        if ((isValue || isMidi) && header->time > start && start < frames)
         {
-            addMidi (*header, start);
+            const auto end = juce::jmin (header->time, frames);
+            runSegment (block, start, end);
+            start = end;
         }
+
+        if (isValue)
+            applyParameterValue (*reinterpret_cast<const clap_event_param_value_t*> (header));
+        else if (isMidi && header->time < frames)
+            addMidi (*header, start);
     }
 
     // The rest of the block, unless a change beyond it already ran it; an empty block still
