@@ -231,7 +231,7 @@ TEST_P (KrinEngineQuantiser, QuantisesHeldValues)
     probe.heldRight() = -c.held;
     probe.quantise();
     EXPECT_FLOAT_EQ (probe.heldLeft(), c.expected);
-    EXPECT_FLOAT_EQ (probe.heldRight(), c.muLaw || c.held == 0.0f ? -c.expected : probe.heldRight());
+    EXPECT_FLOAT_EQ (probe.heldRight(), -c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (
