@@ -388,10 +388,8 @@ TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
     reference->getParameters()[13]->setValueNotifyingHost (0.625f);
     juce::MemoryBlock expected;
     reference->getStateInformation (expected);
+    ASSERT_FALSE (sink.data.isEmpty());
     EXPECT_EQ (sink.data, expected);
-
-    if (sink.data.isEmpty())
-        GTEST_SKIP() << "the processor writes no state yet";
 
     in.clear();
     in.addParameterValue (info.id, 0.0, 0);
