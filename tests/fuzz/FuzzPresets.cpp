@@ -5,9 +5,11 @@
 //   2: the rest is written to a preset file that loadPreset then reads.
 // After each input the parameters must lie within 0 to 1 and every mapped controller within 0 to 255.
 #include "processor/PluginProcessor.h"
+#include "processor/PresetFileFormat.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -46,7 +48,7 @@ FuzzSession& session()
 juce::MemoryBlock asHostState (const uint8_t* data, size_t size)
 {
     juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
+    out.writeInt ((int) PresetFileFormat::hostStateMagic);
     out.writeInt ((int) size);
     out.write (data, size);
     out.writeByte (0);
@@ -83,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         case 0:
         {
-            // A copy of exactly the given size, so that any read beyond it is caught.
-            std::unique_ptr<uint8_t[]> exact (new uint8_t[payloadSize + 1]);
+            // A copy of exactly the given size, so that any read beyond it is caught. For an empty
+            // payload new[] still hands back a valid pointer, just one that may not be read.
+            std::unique_ptr<uint8_t[]> exact (new uint8_t[payloadSize]);
             std::memcpy (exact.get(), payload, payloadSize);
             processor.setStateInformation (exact.get(), (int) payloadSize);
             break;
