@@ -6,6 +6,7 @@
 // After each input the parameters must lie within 0 to 1 and every mapped controller within 0 to 255.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileFormat.h"
+#include "tests/unit/ScopedTestHome.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,27 +17,12 @@ namespace
 {
 struct FuzzSession
 {
-    FuzzSession()
-    {
-        // The settings file and preset folder go to a folder of their own, never the user's.
-        char home[] = "/tmp/zylkrin-fuzz-XXXXXX";
-        if (mkdtemp (home) == nullptr || setenv ("HOME", home, 1) != 0)
-            std::abort();
-
-        homeFolder = juce::File (home);
-        processor = std::make_unique<ZylAudioProcessor>();
-        presetFile = homeFolder.getChildFile ("input.zylkrin");
-    }
-
-    ~FuzzSession()
-    {
-        processor.reset();
-        homeFolder.deleteRecursively();
-    }
-
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File homeFolder, presetFile;
-    std::unique_ptr<ZylAudioProcessor> processor;
+    // The settings file and preset folder go to a folder of their own, never the user's; it is
+    // declared before the processor so that it outlives it.
+    const ScopedTestHome home;
+    const juce::File presetFile { home.get().getChildFile ("input.zylkrin") };
+    const std::unique_ptr<ZylAudioProcessor> processor { std::make_unique<ZylAudioProcessor>() };
 };
 
 FuzzSession& session()
