@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapParameterOutbox.h"
+#include "tests/host/tests/AudioFiles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -132,14 +133,6 @@ void processDirectly (juce::AudioBuffer<float>& audio, const std::vector<Change>
     run (audio.getNumSamples(), midiInLastBlock);
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
 } // namespace
 
 TEST (ClapWrapper, DescribesThePlugIn)
@@ -256,8 +249,8 @@ TEST (ClapWrapper, ParameterChangesTakeEffectAtTheirSamplePosition)
         processDirectly (direct, changes);
         processDirectly (unchanged, {});
 
-        EXPECT_TRUE (identical (throughClap, direct)) << "first change at " << changes.front().time;
-        EXPECT_FALSE (identical (throughClap, unchanged)) << "the change must be audible";
+        EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct)) << "first change at " << changes.front().time;
+        EXPECT_FALSE (AudioFiles::sameSamples (throughClap, unchanged)) << "the change must be audible";
     }
 }
 
@@ -276,7 +269,7 @@ TEST (ClapWrapper, MidiEventsReachTheProcessorAtTheirPositions)
     processThroughClap (host, throughClap, { { 0, 200, 0.4 } }, midi);
     processDirectly (direct, { { 0, 200, 0.4 } }, midi);
 
-    EXPECT_TRUE (identical (throughClap, direct));
+    EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct));
 }
 
 TEST (ClapWrapper, OneChannelBuffersGetTheLeftResultOfTheSignalOnBothSides)
