@@ -137,7 +137,6 @@ void processDirectly (juce::AudioBuffer<float>& audio, const std::vector<Change>
 
 TEST (ClapWrapper, DescribesThePlugIn)
 {
-    extern const clap_plugin_entry_t clap_entry;
     ASSERT_GE (clap_entry.clap_version.major, 1u);
 
     const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
