@@ -69,18 +69,18 @@ void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, co
         const bool last = start + blockSize >= audio.getNumSamples();
         events.clear();
 
-        for (const auto& change : changes)
-        {
-            clap_param_info_t info {};
-            params->get_info (plugin, (uint32_t) change.parameterIndex, &info);
-
-            if (last)
-                events.addParameterValue (info.id, change.value, change.time);
-        }
-
         if (last)
+        {
+            for (const auto& change : changes)
+            {
+                clap_param_info_t info {};
+                params->get_info (plugin, (uint32_t) change.parameterIndex, &info);
+                events.addParameterValue (info.id, change.value, change.time);
+            }
+
             for (const auto metadata : midiInLastBlock)
                 events.addMidi (metadata);
+        }
 
         float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
         clap_audio_buffer_t in { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
