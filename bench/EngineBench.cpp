@@ -2,6 +2,7 @@
 // Cost of the converter engine in nanoseconds per stereo host sample at 48 kHz: the whole chain at
 // the defaults and at the heaviest setting, and each stage on its own.
 #include "tests/unit/KrinEngineProbe.h"
+#include "tests/unit/ScopedTestHome.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -247,6 +248,9 @@ BENCHMARK (BM_LatencyOversampledTanh);
 
 int main (int argc, char** argv)
 {
+    // The processors built here write their settings file and factory presets and would load a
+    // default preset: keep all of that away from the user's own files.
+    const ScopedTestHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -163,8 +163,7 @@ TEST (ClapDeliverable, StateSavedThroughClapLoadsBack)
 
     ASSERT_EQ (runWithTemporaryHome (host ("state " + plugin + " --set 13=0.75 --set 0=0.25 --save " + quoted (state.getFile().getFullPathName()))).status, 0);
 
-    if (state.getFile().getSize() == 0)
-        GTEST_SKIP() << "the processor writes no state yet";
+    ASSERT_GT (state.getFile().getSize(), 0);
 
     const auto result = runWithTemporaryHome (host ("state " + plugin + " --load " + quoted (state.getFile().getFullPathName())));
     ASSERT_EQ (result.status, 0);

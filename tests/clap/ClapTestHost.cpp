@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-extern "C" const clap_plugin_entry_t clap_entry;
-
 ClapTestHost::ClapTestHost (bool timers) : offerTimers (timers)
 {
     host.clap_version = CLAP_VERSION_1_1_8;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The plug-in's entry point, linked in from the wrapper library.
+extern "C" const clap_plugin_entry_t clap_entry;
+
 // A minimal CLAP host for driving the plug-in in-process through clap_entry: it offers the
 // params, timer-support and gui host extensions and records what the plug-in asks of them.
 class ClapTestHost

@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapParameterOutbox.h"
+#include "tests/host/tests/AudioFiles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -68,18 +69,18 @@ void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, co
         const bool last = start + blockSize >= audio.getNumSamples();
         events.clear();
 
-        for (const auto& change : changes)
-        {
-            clap_param_info_t info {};
-            params->get_info (plugin, (uint32_t) change.parameterIndex, &info);
-
-            if (last)
-                events.addParameterValue (info.id, change.value, change.time);
-        }
-
         if (last)
+        {
+            for (const auto& change : changes)
+            {
+                clap_param_info_t info {};
+                params->get_info (plugin, (uint32_t) change.parameterIndex, &info);
+                events.addParameterValue (info.id, change.value, change.time);
+            }
+
             for (const auto metadata : midiInLastBlock)
                 events.addMidi (metadata);
+        }
 
         float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
         clap_audio_buffer_t in { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
@@ -132,19 +133,10 @@ void processDirectly (juce::AudioBuffer<float>& audio, const std::vector<Change>
     run (audio.getNumSamples(), midiInLastBlock);
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
 } // namespace
 
 TEST (ClapWrapper, DescribesThePlugIn)
 {
-    extern const clap_plugin_entry_t clap_entry;
     ASSERT_GE (clap_entry.clap_version.major, 1u);
 
     const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
@@ -256,8 +248,8 @@ TEST (ClapWrapper, ParameterChangesTakeEffectAtTheirSamplePosition)
         processDirectly (direct, changes);
         processDirectly (unchanged, {});
 
-        EXPECT_TRUE (identical (throughClap, direct)) << "first change at " << changes.front().time;
-        EXPECT_FALSE (identical (throughClap, unchanged)) << "the change must be audible";
+        EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct)) << "first change at " << changes.front().time;
+        EXPECT_FALSE (AudioFiles::sameSamples (throughClap, unchanged)) << "the change must be audible";
     }
 }
 
@@ -318,7 +310,7 @@ TEST (ClapWrapper, MidiEventsReachTheProcessorAtTheirPositions)
     processThroughClap (host, throughClap, { { 0, 200, 0.4 } }, midi);
     processDirectly (direct, { { 0, 200, 0.4 } }, midi);
 
-    EXPECT_TRUE (identical (throughClap, direct));
+    EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct));
 }
 
 TEST (ClapWrapper, OneChannelBuffersGetTheLeftResultOfTheSignalOnBothSides)
@@ -430,10 +422,8 @@ TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
     reference->getParameters()[13]->setValueNotifyingHost (0.625f);
     juce::MemoryBlock expected;
     reference->getStateInformation (expected);
+    ASSERT_FALSE (sink.data.isEmpty());
     EXPECT_EQ (sink.data, expected);
-
-    if (sink.data.isEmpty())
-        GTEST_SKIP() << "the processor writes no state yet";
 
     in.clear();
     in.addParameterValue (info.id, 0.0, 0);

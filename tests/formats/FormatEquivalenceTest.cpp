@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 struct Setting
@@ -70,18 +68,6 @@ juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& input, 
     return output;
 }
 
-bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
-
 class FormatEquivalenceTest : public ::testing::TestWithParam<Configuration>
 {
 protected:
@@ -112,19 +98,19 @@ TEST_P (FormatEquivalenceTest, EveryFormatRendersExactlyWhatTheProcessorDoes)
 {
     const auto input = AudioFiles::testSignal (2, rate, 0.5);
     const auto expected = renderDirectly (input, GetParam());
-    ASSERT_FALSE (identical (expected, input)) << "the configuration must change the signal";
+    ASSERT_FALSE (AudioFiles::sameSamples (expected, input)) << "the configuration must change the signal";
 
     for (const char* path : { ZYL_VST3_PATH, ZYL_VST2_PATH, ZYL_CLAP_PATH })
     {
         SCOPED_TRACE (path);
-        EXPECT_TRUE (identical (renderThroughHost (path, input), expected));
+        EXPECT_TRUE (AudioFiles::sameSamples (renderThroughHost (path, input), expected));
     }
 }
 
 TEST_P (FormatEquivalenceTest, RenderingTwiceGivesTheSameSamples)
 {
     const auto input = AudioFiles::testSignal (2, rate, 0.25);
-    EXPECT_TRUE (identical (renderThroughHost (ZYL_VST3_PATH, input), renderThroughHost (ZYL_VST3_PATH, input)));
+    EXPECT_TRUE (AudioFiles::sameSamples (renderThroughHost (ZYL_VST3_PATH, input), renderThroughHost (ZYL_VST3_PATH, input)));
 }
 
 INSTANTIATE_TEST_SUITE_P (Configurations, FormatEquivalenceTest, ::testing::ValuesIn (configurations),

@@ -5,36 +5,24 @@
 //   2: the rest is written to a preset file that loadPreset then reads.
 // After each input the parameters must lie within 0 to 1 and every mapped controller within 0 to 255.
 #include "processor/PluginProcessor.h"
+#include "processor/PresetFileFormat.h"
+#include "tests/unit/ScopedTestHome.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
 {
 struct FuzzSession
 {
-    FuzzSession()
-    {
-        // The settings file and preset folder go to a folder of their own, never the user's.
-        char home[] = "/tmp/zylkrin-fuzz-XXXXXX";
-        if (mkdtemp (home) == nullptr || setenv ("HOME", home, 1) != 0)
-            std::abort();
-
-        homeFolder = juce::File (home);
-        processor = std::make_unique<ZylAudioProcessor>();
-        presetFile = homeFolder.getChildFile ("input.zylkrin");
-    }
-
-    ~FuzzSession()
-    {
-        processor.reset();
-        homeFolder.deleteRecursively();
-    }
-
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File homeFolder, presetFile;
-    std::unique_ptr<ZylAudioProcessor> processor;
+    // The settings file and preset folder go to a folder of their own, never the user's; it is
+    // declared before the processor so that it outlives it.
+    const ScopedTestHome home;
+    const juce::File presetFile { home.get().getChildFile ("input.zylkrin") };
+    const std::unique_ptr<ZylAudioProcessor> processor { std::make_unique<ZylAudioProcessor>() };
 };
 
 FuzzSession& session()
@@ -46,7 +34,7 @@ FuzzSession& session()
 juce::MemoryBlock asHostState (const uint8_t* data, size_t size)
 {
     juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
+    out.writeInt ((int) PresetFileFormat::hostStateMagic);
     out.writeInt ((int) size);
     out.write (data, size);
     out.writeByte (0);
@@ -83,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         case 0:
         {
-            // A copy of exactly the given size, so that any read beyond it is caught.
-            std::unique_ptr<uint8_t[]> exact (new uint8_t[payloadSize + 1]);
+            // A copy of exactly the given size, so that any read beyond it is caught. For an empty
+            // payload new[] still hands back a valid pointer, just one that may not be read.
+            std::unique_ptr<uint8_t[]> exact (new uint8_t[payloadSize]);
             std::memcpy (exact.get(), payload, payloadSize);
             processor.setStateInformation (exact.get(), (int) payloadSize);
             break;

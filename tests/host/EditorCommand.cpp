@@ -2,14 +2,9 @@
 #include "EditorCommand.h"
 
 #include "HostError.h"
+#include "tests/unit/MessagePump.h"
 
 #include <X11/Xlib.h>
-
-namespace juce
-{
-// Defined in juce_events; a console host has no dispatch loop of its own to run.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 EditorCommand::EditorCommand (const juce::File& pluginFile, PluginLoader& pluginLoader, const ReservedStdout& output)
     : plugin (pluginFile), loader (pluginLoader), out (output)
@@ -33,15 +28,6 @@ void EditorCommand::internWindowManagerAtoms()
     XSync (display, False);
 }
 
-void EditorCommand::dispatchMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
-}
-
 void EditorCommand::run()
 {
     internWindowManagerAtoms();
@@ -54,7 +40,8 @@ void EditorCommand::run()
 
     editor->addToDesktop (0);
     editor->setVisible (true);
-    dispatchMessagesFor (openMilliseconds);
+    // A console host has no dispatch loop of its own: run JUCE's queue while the editor is up.
+    pumpMessagesFor (openMilliseconds);
 
     if (! editor->isShowing() || editor->getWidth() <= 0 || editor->getHeight() <= 0)
         throw HostError ("the editor did not come up");
@@ -63,5 +50,5 @@ void EditorCommand::run()
                + ", \"editorHeight\": " + juce::String (editor->getHeight()) + "}\n");
 
     editor.reset();
-    dispatchMessagesFor (100);
+    pumpMessagesFor (100);
 }

@@ -17,7 +17,6 @@ public:
 
 private:
     static void internWindowManagerAtoms();
-    static void dispatchMessagesFor (int milliseconds);
 
     const juce::File& plugin;
     PluginLoader& loader;

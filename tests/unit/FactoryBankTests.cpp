@@ -3,6 +3,7 @@
 // float nearest to the bank's table figure, written the way preset files write values.
 #include "processor/PluginProcessor.h"
 #include "tests/unit/ScopedTestHome.h"
+#include "tests/unit/VersionOnePresets.h"
 
 #include "BinaryData.h"
 
@@ -140,7 +141,7 @@ TEST (FactoryBank, LoadingAFactoryPresetAppliesTheVersionOneConversion)
     processor.params->parameterMap["ditherenabled"]->setValueNotifyingHost (1.0f);
     processor.loadPreset (file, false);
 
-    EXPECT_EQ (processor.params->getValue ("samplerate"), (1.0f * 43100.0f + 1000.0f - 500.0f) / 47500.0f);
+    EXPECT_EQ (processor.params->getValue ("samplerate"), versionOneFullScaleRateLoaded);
     EXPECT_EQ (processor.params->getValue ("reconstructionmode"), 1.0f);
     EXPECT_EQ (processor.params->getValue ("ditherenabled"), 0.0f);
     EXPECT_EQ (processor.getProgramNameInternal(), "S1000");

@@ -2,26 +2,16 @@
 #include "engine/LinearSmoother.h"
 #include "engine/DelayLine.h"
 #include "processor/PluginProcessor.h"
+#include "tests/unit/KrinEngineProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
-
 namespace
 {
-class EngineFrameTest : public ::testing::Test
+// set() and engine() come from the fixture processor, which also restores the caller's FTZ/DAZ mode.
+// The parameters set here all range from 0 to 1, so plain and normalised values are the same.
+class EngineFrameTest : public ::testing::Test, protected EngineFixtureProcessor
 {
-protected:
-    EngineFrameTest() { _mm_setcsr (_mm_getcsr() | 0x8040); }
-
-    void set (const char* id, float normalised)
-    {
-        processor.params->treeState->getParameter (id)->setValueNotifyingHost (normalised);
-    }
-
-    KrinEngine& engine() { return *processor.engine; }
-
-    ZylAudioProcessor processor;
 };
 } // namespace
 

@@ -36,7 +36,6 @@ struct KrinEngineProbe
     float& bitScaleMuLawCurrent() { return engine.bitScaleMuLawSmoother.current; }
     const MuLawDeltaCoder& deltaCoder() const { return engine.muLawDeltaCoder; }
     const ShelfFilter& hissShelf() const { return engine.hissShelf; }
-    float dryLatency() const { return engine.dryLatency; }
 
     void setQuantiseLevels (int levels) { engine.quantiseLevels = levels; }
     void setMuLaw (bool on, bool delta) { engine.muLawEnabled = on; engine.muLawDeltaEnabled = delta; }

@@ -231,7 +231,7 @@ TEST_P (KrinEngineQuantiser, QuantisesHeldValues)
     probe.heldRight() = -c.held;
     probe.quantise();
     EXPECT_FLOAT_EQ (probe.heldLeft(), c.expected);
-    EXPECT_FLOAT_EQ (probe.heldRight(), c.muLaw || c.held == 0.0f ? -c.expected : probe.heldRight());
+    EXPECT_FLOAT_EQ (probe.heldRight(), -c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -585,9 +585,13 @@ struct OversampledReference
     }
 };
 
-void expectSameBits (float actual, float expected, int n)
+::testing::AssertionResult sameBits (float actual, float expected, int n)
 {
-    ASSERT_EQ (bitsOf (actual), bitsOf (expected)) << n << ": " << actual << " vs " << expected;
+    if (bitsOf (actual) == bitsOf (expected))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << n << ": " << actual << " (bits " << bitsOf (actual) << ") vs "
+                                         << expected << " (bits " << bitsOf (expected) << ")";
 }
 
 TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
@@ -611,9 +615,9 @@ TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
             a = KrinEngine::fastTanh (a);
             b = KrinEngine::fastTanh (b);
         });
-        expectSameBits (l, expectLeft, n);
-        expectSameBits (r, expectRight, n);
-        expectSameBits (fixture.engine().inputClipLevel.load(), reference.level, n);
+        ASSERT_TRUE (sameBits (l, expectLeft, n));
+        ASSERT_TRUE (sameBits (r, expectRight, n));
+        ASSERT_TRUE (sameBits (fixture.engine().inputClipLevel.load(), reference.level, n));
     }
 }
 
@@ -647,11 +651,11 @@ TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolve)
                 a = probe.solveDrive (a, stateLeft);
                 b = probe.solveDrive (b, stateRight);
             });
-            expectSameBits (probe.wetLeft(), expectLeft / g, n);
-            expectSameBits (probe.wetRight(), expectRight / g, n);
-            expectSameBits (fixture.engine().driveClipLevel.load(), reference.level, n);
-            expectSameBits (probe.driveStateLeft(), stateLeft, n);
-            expectSameBits (probe.driveStateRight(), stateRight, n);
+            ASSERT_TRUE (sameBits (probe.wetLeft(), expectLeft / g, n));
+            ASSERT_TRUE (sameBits (probe.wetRight(), expectRight / g, n));
+            ASSERT_TRUE (sameBits (fixture.engine().driveClipLevel.load(), reference.level, n));
+            ASSERT_TRUE (sameBits (probe.driveStateLeft(), stateLeft, n));
+            ASSERT_TRUE (sameBits (probe.driveStateRight(), stateRight, n));
         }
     }
 }

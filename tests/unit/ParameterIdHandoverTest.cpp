@@ -38,12 +38,22 @@ TEST (ParameterIdHandover, ReaderAlwaysSeesACompleteId)
         done = true;
     });
 
+    // A failed assertion inside the loop would return with the writer still joinable: note the first
+    // torn id, stop reading, and assert once the writer is joined.
     int reads = 0;
+    bool torn = false;
+    juce::String tornId;
     while (! done || reads < 1000)
     {
         const auto id = handover.load();
-        ASSERT_TRUE (id.isEmpty() || id == volume || id == drive || id == otherA || id == otherB) << id;
+        if (! (id.isEmpty() || id == volume || id == drive || id == otherA || id == otherB))
+        {
+            torn = true;
+            tornId = id;
+            break;
+        }
         ++reads;
     }
     writer.join();
+    ASSERT_FALSE (torn) << tornId;
 }

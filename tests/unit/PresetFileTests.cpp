@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileFormat.h"
 #include "tests/unit/ScopedTestHome.h"
+#include "tests/unit/VersionOnePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -213,11 +214,11 @@ TEST_F (PresetFiles, MetadataIsIgnoredWhenLoading)
 TEST_F (PresetFiles, VersionConversion)
 {
     struct Case { const char* version; float samplerate; float jitter; };
-    const float convertedRate = (1.0f * 43100.0f + 1000.0f - 500.0f) / 47500.0f;
+    const float converted = versionOneFullScaleRateLoaded;
     const Case cases[] = {
-        { nullptr, convertedRate, 0.05f }, { "1", convertedRate, 0.05f }, { "0", convertedRate, 0.05f },
-        { "-4", convertedRate, 0.05f },    { "abc", convertedRate, 0.05f }, { "2", 1.0f, 0.05f },
-        { " 2xyz", 1.0f, 0.05f },          { "3", 1.0f, 0.5f },          { "17", 1.0f, 0.5f },
+        { nullptr, converted, 0.05f }, { "1", converted, 0.05f },  { "0", converted, 0.05f },
+        { "-4", converted, 0.05f },    { "abc", converted, 0.05f }, { "2", 1.0f, 0.05f },
+        { " 2xyz", 1.0f, 0.05f },      { "3", 1.0f, 0.5f },         { "17", 1.0f, 0.5f },
     };
 
     for (const auto& c : cases)
@@ -231,7 +232,7 @@ TEST_F (PresetFiles, VersionConversion)
         EXPECT_EQ (value ("jitter"), c.jitter) << (c.version ? c.version : "absent");
     }
 
-    EXPECT_NEAR (convertedRate, 0.9178947f, 1e-7f);
+    EXPECT_NEAR (versionOneFullScaleRateLoaded, 0.9178947f, 1e-7f);
 }
 
 TEST_F (PresetFiles, ConversionAlsoAppliesToDefaultsOfMissingAttributes)
@@ -239,7 +240,7 @@ TEST_F (PresetFiles, ConversionAlsoAppliesToDefaultsOfMissingAttributes)
     setValue ("jitter", 0.8f);
     processor->loadPreset (writePresetFile ("Old.zylkrin", presetText ("version=\"1\"")), false);
 
-    EXPECT_EQ (value ("samplerate"), (1.0f * 43100.0f + 1000.0f - 500.0f) / 47500.0f);
+    EXPECT_EQ (value ("samplerate"), versionOneFullScaleRateLoaded);
     EXPECT_EQ (value ("jitter"), 0.0f);
     EXPECT_EQ (value ("volume"), processor->params->parameterMap["volume"]->getDefaultValue());
 }

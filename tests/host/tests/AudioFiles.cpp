@@ -2,6 +2,7 @@
 #include "AudioFiles.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 juce::AudioBuffer<float> AudioFiles::testSignal (int channels, double sampleRate, double seconds)
@@ -59,4 +60,16 @@ juce::AudioBuffer<float> AudioFiles::read (const juce::File& file, double* sampl
     juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     return audio;
+}
+
+bool AudioFiles::sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
 }

@@ -3,7 +3,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-// The tests' side of the host's WAV files, and the signals they feed it.
+// The tests' side of the host's WAV files, the signals they feed it and the comparison of what comes back.
 class AudioFiles
 {
 public:
@@ -13,4 +13,7 @@ public:
 
     static void writeFloat (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
     static juce::AudioBuffer<float> read (const juce::File& file, double* sampleRate = nullptr);
+
+    // True when both have the same shape and every sample is the same bit for bit.
+    static bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 };

@@ -23,18 +23,6 @@ int firstInsaneSample (const juce::AudioBuffer<float>& audio)
     return -1;
 }
 
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
-
 float largestDifference (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB, int from)
 {
     float difference = 0.0f;
@@ -83,7 +71,7 @@ TEST_P (RenderTest, RenderingTwiceGivesTheSameSamples)
     const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
     const RenderRequest request { 48000.0, {}, 256, {}, { "Jitter=0.7", "Dither Enabled=1" } };
 
-    EXPECT_TRUE (sameSamples (render (GetParam(), input, request), render (GetParam(), input, request)));
+    EXPECT_TRUE (AudioFiles::sameSamples (render (GetParam(), input, request), render (GetParam(), input, request)));
 }
 
 TEST_P (RenderTest, BlockSizeDoesNotChangeTheOutput)
@@ -94,7 +82,7 @@ TEST_P (RenderTest, BlockSizeDoesNotChangeTheOutput)
     const auto reference = render (GetParam(), input, { 44100.0, {}, 512, {}, settings });
 
     for (const int blockSize : { 1, 37, 4096 })
-        EXPECT_TRUE (sameSamples (render (GetParam(), input, { 44100.0, {}, blockSize, {}, settings }), reference))
+        EXPECT_TRUE (AudioFiles::sameSamples (render (GetParam(), input, { 44100.0, {}, blockSize, {}, settings }), reference))
             << "block size " << blockSize;
 }
 
@@ -149,8 +137,8 @@ TEST_P (RenderTest, KeysByIndexAndByNameSetTheSameParameter)
     const auto byIndex = render (GetParam(), input, { 48000.0, {}, {}, {}, { "0=0.5" } });
     const auto untouched = render (GetParam(), input, { 48000.0, {}, {}, {}, {} });
 
-    EXPECT_TRUE (sameSamples (byName, byIndex));
-    EXPECT_FALSE (sameSamples (byName, untouched));
+    EXPECT_TRUE (AudioFiles::sameSamples (byName, byIndex));
+    EXPECT_FALSE (AudioFiles::sameSamples (byName, untouched));
 }
 
 TEST_P (RenderTest, LaterSettingsOfAKeyWin)
@@ -160,7 +148,7 @@ TEST_P (RenderTest, LaterSettingsOfAKeyWin)
     const auto overridden = render (GetParam(), input, { 48000.0, {}, {}, {}, { "Volume=0.1", "Volume=0.5" } });
     const auto direct = render (GetParam(), input, { 48000.0, {}, {}, {}, { "Volume=0.5" } });
 
-    EXPECT_TRUE (sameSamples (overridden, direct));
+    EXPECT_TRUE (AudioFiles::sameSamples (overridden, direct));
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, RenderTest, ::testing::ValuesIn (Deliverable::all()),
