@@ -5,6 +5,7 @@
 #include "ClapTestHost.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapParameterOutbox.h"
+#include "processor/PluginProcessor.h"
 #include "tests/host/tests/AudioFiles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -290,7 +291,7 @@ TEST (ClapWrapper, ChangesStampedAtTheBlockEndOrLaterApplyAfterTheBlock)
         double value = 0.0;
         ASSERT_TRUE (params->get_value (plugin, volume.id, &value));
         EXPECT_NEAR (value, 0.1, 1.0e-6) << frames << " frames, change at " << time;
-        EXPECT_TRUE (identical (throughClap, unchanged)) << frames << " frames, change at " << time;
+        EXPECT_TRUE (AudioFiles::sameSamples (throughClap, unchanged)) << frames << " frames, change at " << time;
         plugin->deactivate (plugin);
     }
 }
@@ -309,6 +310,82 @@ TEST (ClapWrapper, MidiEventsReachTheProcessorAtTheirPositions)
     ASSERT_NE (host.createPlugin(), nullptr);
     processThroughClap (host, throughClap, { { 0, 200, 0.4 } }, midi);
     processDirectly (direct, { { 0, 200, 0.4 } }, midi);
+
+    EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct));
+}
+
+// A controller message listed before a parameter change at the same time must still be applied,
+// in the piece that the change starts. The controller is mapped through the host state, so losing
+// it leaves the drive at its default and the output differs.
+TEST (ClapWrapper, MidiAtTheTimeOfAChangeIsNotLost)
+{
+    constexpr uint32_t time = 300;
+    juce::MemoryBlock state;
+    {
+        auto mapped = directProcessor();
+        auto& zyl = dynamic_cast<ZylAudioProcessor&> (*mapped);
+        const juce::ScopedLock lock (zyl.midiMapLock);
+        zyl.midiMap.set (20, "drive");
+        mapped->getStateInformation (state);
+    }
+    const auto controller = juce::MidiMessage::controllerEvent (1, 20, 127);
+
+    const auto input = noise (2, blockSize, 9);
+    auto throughClap = input, direct = input;
+
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    auto* plugin = host.plugin;
+    const auto* stateExtension = host.extension<clap_plugin_state_t> (CLAP_EXT_STATE);
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
+
+    struct Source { clap_istream_t stream; const juce::MemoryBlock& data; size_t position; } source { { &source, nullptr }, state, 0 };
+    source.stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
+    {
+        auto* self = static_cast<Source*> (s->ctx);
+        const auto count = (size_t) std::min<uint64_t> (size, self->data.getSize() - self->position);
+        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
+        self->position += count;
+        return (int64_t) count;
+    };
+    ASSERT_TRUE (stateExtension->load (plugin, &source.stream));
+    ASSERT_TRUE (plugin->start_processing (plugin));
+
+    clap_param_info_t info {};
+    params->get_info (plugin, 0, &info);
+    ClapInputEventList events;
+    juce::MidiBuffer midi;
+    midi.addEvent (controller, (int) time);
+    for (const auto metadata : midi)
+        events.addMidi (metadata);
+    events.addParameterValue (info.id, 0.4, time);
+
+    ClapOutputEventList output;
+    float* channels[] = { throughClap.getWritePointer (0), throughClap.getWritePointer (1) };
+    clap_audio_buffer_t buffers { channels, nullptr, 2, 0, 0 };
+    clap_process_t process {};
+    process.frames_count = (uint32_t) blockSize;
+    process.audio_inputs = &buffers;
+    process.audio_outputs = &buffers;
+    process.audio_inputs_count = 1;
+    process.audio_outputs_count = 1;
+    process.in_events = events.list();
+    process.out_events = output.list();
+    ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+    plugin->stop_processing (plugin);
+    plugin->deactivate (plugin);
+
+    auto reference = directProcessor();
+    reference->setStateInformation (state.getData(), (int) state.getSize());
+    juce::AudioBuffer<float> before (direct.getArrayOfWritePointers(), 2, 0, (int) time);
+    juce::MidiBuffer none;
+    reference->processBlock (before, none);
+    reference->getParameters()[0]->setValueNotifyingHost (0.4f);
+    juce::AudioBuffer<float> after (direct.getArrayOfWritePointers(), 2, (int) time, blockSize - (int) time);
+    juce::MidiBuffer atStart;
+    atStart.addEvent (controller, 0);
+    reference->processBlock (after, atStart);
 
     EXPECT_TRUE (AudioFiles::sameSamples (throughClap, direct));
 }
