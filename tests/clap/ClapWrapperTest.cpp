@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,47 @@ struct Recorded
     double value;
 };
 
+// A stream over a memory block that hands out at most maxPerRead bytes per call.
+struct MemorySource
+{
+    MemorySource (const juce::MemoryBlock& source, uint64_t maxBytesPerRead) : data (source), maxPerRead (maxBytesPerRead)
+    {
+        stream.ctx = this;
+        stream.read = read;
+    }
+
+    static int64_t read (const clap_istream_t* s, void* buffer, uint64_t size)
+    {
+        auto* self = static_cast<MemorySource*> (s->ctx);
+        const auto count = (size_t) std::min<uint64_t> ({ size, self->maxPerRead, self->data.getSize() - self->position });
+        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
+        self->position += count;
+        return (int64_t) count;
+    }
+
+    clap_istream_t stream {};
+    const juce::MemoryBlock& data;
+    uint64_t maxPerRead;
+    size_t position = 0;
+};
+
+// One process call on frames samples of the buffer from start, in place.
+int32_t processPiece (const clap_plugin_t& plugin, juce::AudioBuffer<float>& audio, int start, int frames,
+                      ClapInputEventList& events, ClapOutputEventList& output)
+{
+    float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
+    clap_audio_buffer_t buffers { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
+    clap_process_t process {};
+    process.frames_count = (uint32_t) frames;
+    process.audio_inputs = &buffers;
+    process.audio_outputs = &buffers;
+    process.audio_inputs_count = 1;
+    process.audio_outputs_count = 1;
+    process.in_events = events.list();
+    process.out_events = output.list();
+    return plugin.process (&plugin, &process);
+}
+
 // Runs the buffer through the plug-in in blocks of blockSize, in place; changes belong to the last block.
 void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, const std::vector<Change>& changes,
                          const juce::MidiBuffer& midiInLastBlock = {})
@@ -83,18 +125,8 @@ void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, co
                 events.addMidi (metadata);
         }
 
-        float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
-        clap_audio_buffer_t in { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
-        clap_audio_buffer_t out { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
-        clap_process_t process {};
-        process.frames_count = (uint32_t) juce::jmin (blockSize, audio.getNumSamples() - start);
-        process.audio_inputs = &in;
-        process.audio_outputs = &out;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
-        process.in_events = events.list();
-        process.out_events = output.list();
-        ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+        const int frames = juce::jmin (blockSize, audio.getNumSamples() - start);
+        ASSERT_EQ (processPiece (*plugin, audio, start, frames, events, output), CLAP_PROCESS_CONTINUE);
     }
 
     plugin->stop_processing (plugin);
@@ -275,17 +307,7 @@ TEST (ClapWrapper, ChangesStampedAtTheBlockEndOrLaterApplyAfterTheBlock)
         events.addParameterValue (volume.id, 0.1, time);
         ClapOutputEventList output;
 
-        float* channels[] = { throughClap.getWritePointer (0), throughClap.getWritePointer (1) };
-        clap_audio_buffer_t audio { channels, nullptr, 2, 0, 0 };
-        clap_process_t process {};
-        process.frames_count = frames;
-        process.audio_inputs = &audio;
-        process.audio_outputs = &audio;
-        process.audio_inputs_count = 1;
-        process.audio_outputs_count = 1;
-        process.in_events = events.list();
-        process.out_events = output.list();
-        ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+        ASSERT_EQ (processPiece (*plugin, throughClap, 0, (int) frames, events, output), CLAP_PROCESS_CONTINUE);
         processDirectly (unchanged, {});
 
         double value = 0.0;
@@ -340,15 +362,7 @@ TEST (ClapWrapper, MidiAtTheTimeOfAChangeIsNotLost)
     const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
     ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
 
-    struct Source { clap_istream_t stream; const juce::MemoryBlock& data; size_t position; } source { { &source, nullptr }, state, 0 };
-    source.stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
-    {
-        auto* self = static_cast<Source*> (s->ctx);
-        const auto count = (size_t) std::min<uint64_t> (size, self->data.getSize() - self->position);
-        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
-        self->position += count;
-        return (int64_t) count;
-    };
+    MemorySource source (state, state.getSize());
     ASSERT_TRUE (stateExtension->load (plugin, &source.stream));
     ASSERT_TRUE (plugin->start_processing (plugin));
 
@@ -362,17 +376,7 @@ TEST (ClapWrapper, MidiAtTheTimeOfAChangeIsNotLost)
     events.addParameterValue (info.id, 0.4, time);
 
     ClapOutputEventList output;
-    float* channels[] = { throughClap.getWritePointer (0), throughClap.getWritePointer (1) };
-    clap_audio_buffer_t buffers { channels, nullptr, 2, 0, 0 };
-    clap_process_t process {};
-    process.frames_count = (uint32_t) blockSize;
-    process.audio_inputs = &buffers;
-    process.audio_outputs = &buffers;
-    process.audio_inputs_count = 1;
-    process.audio_outputs_count = 1;
-    process.in_events = events.list();
-    process.out_events = output.list();
-    ASSERT_EQ (plugin->process (plugin, &process), CLAP_PROCESS_CONTINUE);
+    ASSERT_EQ (processPiece (*plugin, throughClap, 0, blockSize, events, output), CLAP_PROCESS_CONTINUE);
     plugin->stop_processing (plugin);
     plugin->deactivate (plugin);
 
@@ -506,15 +510,7 @@ TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
     in.addParameterValue (info.id, 0.0, 0);
     params->flush (host.plugin, in.list(), nullptr);
 
-    struct Source { clap_istream_t stream; const juce::MemoryBlock& data; size_t position; } source { { &source, nullptr }, sink.data, 0 };
-    source.stream.read = [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
-    {
-        auto* self = static_cast<Source*> (s->ctx);
-        const auto count = (size_t) std::min<uint64_t> ({ size, 3, self->data.getSize() - self->position });
-        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
-        self->position += count;
-        return (int64_t) count;
-    };
+    MemorySource source (sink.data, 3);
     const auto rescansBefore = host.rescans;
     ASSERT_TRUE (state->load (host.plugin, &source.stream));
 
