@@ -35,6 +35,16 @@ constexpr int modeSinc = 3;
 constexpr float hissFrequency = 8000.0f;
 constexpr float lowFrequency = 250.0f;
 
+// Far beyond any real signal, yet far from what would overflow the oversampler's recursive stages:
+// a driven sample is held within it before it reaches them.
+constexpr float drivenSampleLimit = 1.0e30f;
+
+// A NaN or infinite sample would stay in every recursive filter behind it for good.
+float finiteOrSilence (float x)
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 // std::max (l, r) lane by lane: l unless l < r. maxps (a, b) gives a where a > b and b otherwise
 // (also for equal values and NaN), so with a = r it is exactly that.
 __m128 larger (__m128 l, __m128 r)
@@ -279,6 +289,9 @@ void KrinEngine::process (float* left, float* right)
     if (relaxed (clockRestartPending) && clockRestartPending.exchange (false, std::memory_order_relaxed))
         phaseLeft = phaseRight = 0.0f;
 
+    *left = finiteOrSilence (*left);
+    *right = finiteOrSilence (*right);
+
     advanceSmoothers();
     const float ratio = rateRatioSmoother.current;
 
@@ -468,8 +481,8 @@ void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tR
 void KrinEngine::saturateInput (float* left, float* right)
 {
     const float g = inputGainSmoother.current;
-    *left = *left * g;
-    *right = *right * g;
+    *left = std::clamp (*left * g, -drivenSampleLimit, drivenSampleLimit);
+    *right = std::clamp (*right * g, -drivenSampleLimit, drivenSampleLimit);
 
     if (! relaxed (oversamplingOn))
     {
