@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/Params.h"
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -88,9 +90,28 @@ void Params::setupParam (const juce::String& id, const juce::String& name, float
     if (textToValue)
         attributes = attributes.withValueFromStringFunction (std::move (textToValue));
 
+    // A host may hand over a NaN normalised value, which the framework would store as it is and pass
+    // on to the engine, the host state and every later text. Such a value leaves the parameter as it
+    // was. Everything else follows the framework's own linear mapping and range limits exactly.
+    auto heldBy = std::make_shared<std::atomic<const juce::AudioParameterFloat*>> (nullptr);
+    const juce::NormalisableRange<float> range (
+        0.0f, maximum,
+        [] (float start, float end, float proportion) { return start + (end - start) * proportion; },
+        [] (float start, float end, float v) { return (v - start) / (end - start); },
+        [heldBy] (float start, float end, float v)
+        {
+            if (std::isnan (v))
+            {
+                const auto* parameter = heldBy->load();
+                return parameter != nullptr ? parameter->get() : start;
+            }
+
+            return (v <= start || end <= start) ? start : (v >= end ? end : v);
+        });
+
     auto parameter = std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { id, 0 }, name, juce::NormalisableRange<float> (0.0f, maximum, 0.0f, 1.0f),
-        defaultValue, attributes);
+        juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
+    heldBy->store (parameter.get());
 
     auto* added = treeState->createAndAddParameter (std::move (parameter));
     parameterMap.set (id, added);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -431,6 +432,43 @@ TEST (ClapWrapper, FlushAppliesHostValuesWithoutEchoingThem)
     EXPECT_FLOAT_EQ ((float) value, 0.25f);
     EXPECT_TRUE (echoed.empty());
     EXPECT_EQ (host.flushRequests, 0);
+}
+
+TEST (ClapWrapper, ANaNValueLeavesEveryParameterAsItWasAndHasNoText)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    auto* plugin = host.plugin;
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
+
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (plugin, i, &info));
+        ClapOutputEventList out;
+
+        ClapInputEventList valid;
+        valid.addParameterValue (info.id, 0.25, 0);
+        params->flush (plugin, valid.list(), out.list());
+
+        // Once through a flush, once inside a block.
+        ClapInputEventList bad;
+        bad.addParameterValue (info.id, nan, 0);
+        params->flush (plugin, bad.list(), out.list());
+        auto audio = noise (2, 64, 3);
+        ASSERT_EQ (processPiece (*plugin, audio, 0, 64, bad, out), CLAP_PROCESS_CONTINUE);
+
+        double value = -1.0;
+        ASSERT_TRUE (params->get_value (plugin, info.id, &value));
+        EXPECT_FLOAT_EQ ((float) value, 0.25f) << info.name;
+
+        char text[256] {};
+        EXPECT_FALSE (params->value_to_text (plugin, info.id, nan, text, sizeof (text))) << info.name;
+    }
+
+    plugin->deactivate (plugin);
 }
 
 TEST (ClapWrapper, ChangesMadeInsideThePlugInGoBackInsideGestures)
