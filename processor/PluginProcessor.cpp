@@ -14,7 +14,7 @@ ZylAudioProcessor::ZylAudioProcessor()
 {
     params = std::make_unique<Params> (*this);
     properties = std::make_unique<ZylProperties>();
-    lastSampleRate = 44100.0f;
+    lastSampleRate = 44100.0;
     engine = std::make_unique<KrinEngine> (*params);
     midiProcessor = std::make_unique<ZylMidiProcessor> (*params->treeState);
     programNameInternal.set ("Default");
@@ -55,11 +55,13 @@ void ZylAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     // Flush-to-zero and denormals-are-zero: subnormals would slow the recursive filters to a crawl.
     _mm_setcsr (_mm_getcsr() | 0x8040);
 
+    // Compared as the host's own double: a float copy would differ from a rate such as 48000 / 1.001
+    // on every block and set the engine's rate, with a reset, each time.
     const double hostRate = getSampleRate();
-    if (! (hostRate == (double) lastSampleRate))
+    if (hostRate != lastSampleRate)
     {
-        lastSampleRate = (float) hostRate;
-        engine->setSampleRate (lastSampleRate);
+        lastSampleRate = hostRate;
+        engine->setSampleRate ((float) hostRate);
     }
 
     const int numInputs = getTotalNumInputChannels();

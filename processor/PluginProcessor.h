@@ -63,7 +63,7 @@ public:
     LockedString programNameInternal;
     std::atomic<bool> midiLearnEnabled { false };
     std::unique_ptr<KrinEngine> engine;
-    float lastSampleRate = 44100.0f;
+    double lastSampleRate = 44100.0;
     juce::CriticalSection midiMapLock;
     std::unique_ptr<ZylMidiProcessor> midiProcessor;
     juce::HashMap<int, juce::String> midiMap;

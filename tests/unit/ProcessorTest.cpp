@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -233,6 +234,40 @@ TEST_F (ProcessorTest, HostRateReachesTheEngine)
     prepare (44100.123456789, 8);
     run (constantBlock (8, 0.0f));
     EXPECT_EQ (processor.engine->hostSampleRate.load(), (float) 44100.123456789);
+}
+
+// 48 kHz pulled down by 1.001, as in video work: a float cannot hold it, and it must still count
+// as the same rate from block to block, so that where the host cuts the blocks does not matter.
+TEST_F (ProcessorTest, ARateAFloatCannotHoldGivesTheSameOutputAtEveryBlockSize)
+{
+    constexpr double pulledDownRate = 48000.0 / 1.001;
+    ASSERT_NE ((double) (float) pulledDownRate, pulledDownRate);
+
+    const auto renderInBlocksOf = [] (int blockSize)
+    {
+        ZylAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (pulledDownRate, blockSize);
+        fresh.prepareToPlay (pulledDownRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, 3 * 8192);
+        juce::Random random (5);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, random.nextFloat() - 0.5f);
+
+        juce::MidiBuffer midi;
+        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+            fresh.processBlock (block, midi);
+        }
+        return audio;
+    };
+
+    const auto small = renderInBlocksOf (64), large = renderInBlocksOf (8192);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_EQ (std::memcmp (small.getReadPointer (c), large.getReadPointer (c), sizeof (float) * (size_t) small.getNumSamples()), 0)
+            << "channel " << c;
 }
 
 TEST_F (ProcessorTest, HostSeesOneProgramNamedDefault)
