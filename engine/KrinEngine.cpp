@@ -170,6 +170,10 @@ void KrinEngine::setSampleRate (float hostRate)
     for (auto* smoother : { &muteFade, &volumeSmoother, &driveSmoother, &inputGainSmoother, &rateRatioSmoother })
         smoother->setHostRate (hostRate);
 
+    // The shelf formulas hold below the host's Nyquist frequency only: under 16 kHz the hiss shelf's
+    // corner would make the filter unstable, so the corners stay below 0.45 of the rate.
+    shelfFrequencyLimit = 0.45f * hostRate;
+
     meterDecay = std::max (0.5f / hostRate, 1e-7f);
     meterDecayOversampled = std::max (0.5f / hostRate * 0.125f, 1e-7f);
 
@@ -1093,8 +1097,8 @@ void KrinEngine::equalise()
     if (! enabled)
         return;
 
-    hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), hissFrequency);
-    lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), lowFrequency);
+    hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), std::min (hissFrequency, shelfFrequencyLimit));
+    lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), std::min (lowFrequency, shelfFrequencyLimit));
     const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f)));
     wetLeft = _mm_cvtss_f32 (equalised);
     wetRight = secondLane (equalised);

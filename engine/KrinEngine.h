@@ -174,6 +174,7 @@ private:
     MuLawDeltaCoder muLawDeltaCoder;
     std::unique_ptr<Chebyshev> reconstructionFilter1, reconstructionFilter2;
     float driveStateLeft = 0.0f, driveStateRight = 0.0f;
+    float shelfFrequencyLimit = 0.45f * 44100.0f;
     float meterDecay = 0.5f / 44100.0f;
     float meterDecayOversampled = 0.5f / 44100.0f / 8.0f;
 

@@ -5,6 +5,7 @@
 #include "processor/ZylConstants.h"
 
 #include <climits>
+#include <cmath>
 #include <xmmintrin.h>
 
 ZylAudioProcessor::ZylAudioProcessor()
@@ -56,9 +57,10 @@ void ZylAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     _mm_setcsr (_mm_getcsr() | 0x8040);
 
     // Compared as the host's own double: a float copy would differ from a rate such as 48000 / 1.001
-    // on every block and set the engine's rate, with a reset, each time.
+    // on every block and set the engine's rate, with a reset, each time. A rate that is no rate
+    // (zero before the host prepares, negative, NaN) would fill the engine with NaN; it keeps its last.
     const double hostRate = getSampleRate();
-    if (hostRate != lastSampleRate)
+    if (hostRate != lastSampleRate && hostRate > 0.0 && std::isfinite ((float) hostRate))
     {
         lastSampleRate = hostRate;
         engine->setSampleRate ((float) hostRate);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -270,6 +271,24 @@ TEST_F (ProcessorTest, ARateAFloatCannotHoldGivesTheSameOutputAtEveryBlockSize)
             << "channel " << c;
 }
 
+TEST_F (ProcessorTest, AHostRateThatIsNoRateLeavesTheEngineAtItsLastRate)
+{
+    for (double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        prepare (48000.0, 64);
+        run (constantBlock (64, 0.5f));
+        prepare (rate, 64);
+
+        for (int block = 0; block < 10; ++block)
+        {
+            const auto out = run (constantBlock (64, 0.5f));
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << "rate " << rate << " sample " << i;
+        }
+        EXPECT_EQ (processor.engine->hostSampleRate.load(), 48000.0f) << "rate " << rate;
+    }
+}
+
 TEST_F (ProcessorTest, HostSeesOneProgramNamedDefault)
 {
     EXPECT_EQ (processor.getNumPrograms(), 1);
@@ -340,4 +359,5 @@ TEST_P (HostStyleRunTest, OutputStaysFiniteAndNormal)
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (
     HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 },
     HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 },
-    HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 }));
+    HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 },
+    HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }));
