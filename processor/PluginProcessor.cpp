@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cmath>
-#include <xmmintrin.h>
 
 ZylAudioProcessor::ZylAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -53,8 +52,9 @@ void ZylAudioProcessor::releaseResources() {}
 
 void ZylAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    // Flush-to-zero and denormals-are-zero: subnormals would slow the recursive filters to a crawl.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    // Flush-to-zero and denormals-are-zero for this block only: subnormals would slow the recursive
+    // filters to a crawl, and the host's own mixing on this thread must find its mode as it left it.
+    const juce::ScopedNoDenormals noDenormals;
 
     // Compared as the host's own double: a float copy would differ from a rate such as 48000 / 1.001
     // on every block and set the engine's rate, with a reset, each time. A rate that is no rate

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -287,6 +289,42 @@ TEST_F (ProcessorTest, AHostRateThatIsNoRateLeavesTheEngineAtItsLastRate)
         }
         EXPECT_EQ (processor.engine->hostSampleRate.load(), 48000.0f) << "rate " << rate;
     }
+}
+
+// The host's mixer and the other plug-ins on the audio thread compute with the control register the
+// host set; processing works with denormals off inside the block only, with the same results.
+TEST_F (ProcessorTest, ProcessingLeavesTheThreadsFloatingPointModeAsItFoundIt)
+{
+    constexpr unsigned int denormalsOff = 0x8040; // flush-to-zero and denormals-are-zero
+    const unsigned int saved = _mm_getcsr();
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    for (unsigned int hostMode : { 0x1f80u, 0x1f80u | denormalsOff, 0x1fa1u })
+    {
+        ZylAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (48000.0, 64);
+        fresh.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    audio.setSample (c, i, 1.0e-30f * (float) (i - 32) + (block == 0 && i == 0 ? 0.9f : 0.0f));
+
+            _mm_setcsr (hostMode);
+            fresh.processBlock (audio, midi);
+            const unsigned int after = _mm_getcsr();
+            _mm_setcsr (saved);
+            ASSERT_EQ (after, hostMode) << "block " << block;
+        }
+        outputs.push_back (audio);
+    }
+
+    for (size_t k = 1; k < outputs.size(); ++k)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (c), outputs[k].getReadPointer (c), sizeof (float) * 64), 0) << k;
 }
 
 TEST_F (ProcessorTest, HostSeesOneProgramNamedDefault)
