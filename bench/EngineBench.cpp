@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cost of the converter engine in nanoseconds per stereo host sample at 48 kHz: the whole chain at
-// the defaults and at the heaviest setting, and each stage on its own.
+// Cost of the converter engine in nanoseconds per stereo host sample: the whole chain at the defaults
+// and at the heaviest setting at host rates of 44.1, 48 and 96 kHz, and each stage on its own at 48 kHz.
 #include "tests/unit/KrinEngineProbe.h"
 #include "tests/unit/ScopedTestHome.h"
 
@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -33,13 +34,13 @@ void reportPerSample (benchmark::State& state)
 // With serialised, each input sample also depends on the previous output, by an amount far too small
 // to change it: no sample can start before the one before it has ended, so the figure is the time
 // along the chain's longest dependency path, which no reordering inside the engine can shorten.
-void runChain (benchmark::State& state, bool heaviest, bool serialised = false)
+void runChain (benchmark::State& state, bool heaviest, float rate, bool serialised = false)
 {
     EngineFixtureProcessor fixture;
     if (heaviest)
         setHeaviestSetting (fixture);
     auto& engine = fixture.engine();
-    engine.setSampleRate (hostRate);
+    engine.setSampleRate (rate);
 
     const auto left = testSignal (0.8f, 0.031f), right = testSignal (0.6f, 0.017f);
     std::vector<float> outLeft (blockSize), outRight (blockSize);
@@ -67,9 +68,11 @@ void runChain (benchmark::State& state, bool heaviest, bool serialised = false)
     reportPerSample (state);
 }
 
-void BM_ChainDefaults (benchmark::State& state) { runChain (state, false); }
-void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true); }
-void BM_ChainDefaultsSerialised (benchmark::State& state) { runChain (state, false, true); }
+// At the defaults the converter (48 kHz) ticks in every host sample at 44.1 and 48 kHz, where it
+// cannot run faster than the host, and in every second one at 96 kHz.
+void BM_ChainDefaults (benchmark::State& state) { runChain (state, false, (float) state.range (0)); }
+void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true, (float) state.range (0)); }
+void BM_ChainDefaultsSerialised (benchmark::State& state) { runChain (state, false, hostRate, true); }
 
 // A stage alone: the engine is prepared by a few samples of the whole chain, then the stage runs
 // blockSize times per iteration.
@@ -231,8 +234,6 @@ void BM_StageEqualise (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ChainDefaults);
-BENCHMARK (BM_ChainHeaviest);
 BENCHMARK (BM_ChainDefaultsSerialised);
 BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageSampleConverter);
@@ -246,12 +247,28 @@ BENCHMARK (BM_StageEqualise);
 BENCHMARK (BM_Oversampler8xUpAndDown);
 BENCHMARK (BM_LatencyOversampledTanh);
 
+// The whole-chain cases. ZYL_BENCH_ITERATIONS fixes their iteration count, so that an instruction
+// count (bench/callgrind.sh) covers the same samples in every build.
+void registerChainCases()
+{
+    const char* fixed = std::getenv ("ZYL_BENCH_ITERATIONS");
+    const auto iterations = fixed != nullptr ? std::atoi (fixed) : 0;
+    for (auto* chain : { benchmark::RegisterBenchmark ("BM_ChainDefaults", BM_ChainDefaults),
+                         benchmark::RegisterBenchmark ("BM_ChainHeaviest", BM_ChainHeaviest) })
+    {
+        chain->ArgName ("hostRate")->Arg (44100)->Arg (48000)->Arg (96000);
+        if (iterations > 0)
+            chain->Iterations (iterations);
+    }
+}
+
 int main (int argc, char** argv)
 {
     // The processors built here write their settings file and factory presets and would load a
     // default preset: keep all of that away from the user's own files.
     const ScopedTestHome home;
     juce::ScopedJuceInitialiser_GUI juce;
+    registerChainCases();
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
