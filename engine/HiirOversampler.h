@@ -3,6 +3,7 @@
 
 #include "engine/HalfbandDesigner.h"
 
+#include <cstddef>
 #include <xmmintrin.h>
 
 // 8x up- and down-sampler for one stereo stream, built from three cascaded polyphase IIR
@@ -44,29 +45,60 @@ public:
     // One stereo sample in, 8 per channel out in the vector layout above.
     void upsample8x (__m128 (&out)[4], float inLeft, float inRight)
     {
-        const __m128 twice = upSharp.run (_mm_setr_ps (inLeft, inLeft, inRight, inRight));
-
-        const __m128 fourTimes[2] = { upGentle2.run (duplicatePaths<0> (twice)),
-                                      upGentle2.run (duplicatePaths<1> (twice)) };
-
-        for (int i = 0; i < 2; ++i)
-        {
-            out[2 * i] = upGentle3.run (duplicatePaths<0> (fourTimes[i]));
-            out[2 * i + 1] = upGentle3.run (duplicatePaths<1> (fourTimes[i]));
-        }
+        HiirOversampler* self[1] { this };
+        __m128 (*outs[1])[4] { &out };
+        upsample8xStreams (self, outs, &inLeft, &inRight);
     }
 
     // 8 values per channel in the vector layout above in, (left, right, left, right) out.
     __m128 downsample8x (const __m128 (&in)[4])
     {
-        __m128 fourTimes[4];
+        HiirOversampler* self[1] { this };
+        const __m128 (*ins[1])[4] { &in };
+        __m128 out;
+        downsample8xStreams (self, ins, &out);
+        return out;
+    }
+
+    // upsample8x for N independent streams, each on its own oversampler. Each recursive stage is
+    // a chain of dependent steps; running the same stage of every stream in turn puts the chains
+    // side by side, where the core overlaps them. Each stream gets exactly what upsample8x gives.
+    template <size_t N>
+    static void upsample8xStreams (HiirOversampler* const (&streams)[N], __m128 (*const (&outs)[N])[4],
+                                   const float* inLeft, const float* inRight)
+    {
+        __m128 twice[N], fourTimes[N][2];
+        for (size_t s = 0; s < N; ++s)
+            twice[s] = streams[s]->upSharp.run (_mm_setr_ps (inLeft[s], inLeft[s], inRight[s], inRight[s]));
+
+        for (int half = 0; half < 2; ++half)
+            for (size_t s = 0; s < N; ++s)
+                fourTimes[s][half] = streams[s]->upGentle2.run (half == 0 ? duplicatePaths<0> (twice[s])
+                                                                          : duplicatePaths<1> (twice[s]));
+
         for (int i = 0; i < 4; ++i)
-            fourTimes[i] = downSharp.downsample (swapPaths (in[i]));
+            for (size_t s = 0; s < N; ++s)
+            {
+                const __m128 four = fourTimes[s][i / 2];
+                (*outs[s])[i] = streams[s]->upGentle3.run (i % 2 == 0 ? duplicatePaths<0> (four) : duplicatePaths<1> (four));
+            }
+    }
 
-        const __m128 twice[2] = { downGentle2.downsample (_mm_unpacklo_ps (fourTimes[1], fourTimes[0])),
-                                  downGentle2.downsample (_mm_unpacklo_ps (fourTimes[3], fourTimes[2])) };
+    // downsample8x for N independent streams, interleaved like upsample8xStreams.
+    template <size_t N>
+    static void downsample8xStreams (HiirOversampler* const (&streams)[N], const __m128 (*const (&ins)[N])[4], __m128* outs)
+    {
+        __m128 fourTimes[N][4], twice[N][2];
+        for (int i = 0; i < 4; ++i)
+            for (size_t s = 0; s < N; ++s)
+                fourTimes[s][i] = streams[s]->downSharp.downsample (swapPaths ((*ins[s])[i]));
 
-        return downGentle3.downsample (_mm_unpacklo_ps (twice[1], twice[0]));
+        for (int i = 0; i < 2; ++i)
+            for (size_t s = 0; s < N; ++s)
+                twice[s][i] = streams[s]->downGentle2.downsample (_mm_unpacklo_ps (fourTimes[s][2 * i + 1], fourTimes[s][2 * i]));
+
+        for (size_t s = 0; s < N; ++s)
+            outs[s] = streams[s]->downGentle3.downsample (_mm_unpacklo_ps (twice[s][1], twice[s][0]));
     }
 
     // One stereo sample in, 8 per channel out, in time order.

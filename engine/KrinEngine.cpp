@@ -236,49 +236,39 @@ float KrinEngine::nextDitherDraw()
 // and maxss (0, v) then minss (1, v) are exactly std::clamp (v, 0, 1), NaN included.
 float KrinEngine::peakMeterStep (float level, float value, float decay)
 {
-    return _mm_cvtss_f32 (peakMeterStepLane (_mm_set_ss (level), _mm_set_ss (value), _mm_set_ss (decay)));
+    return _mm_cvtss_f32 (peakMeterStepLanes (_mm_set_ss (level), _mm_set_ss (value), _mm_set1_ps (decay)));
 }
 
-// peakMeterStep on lane 0; the other lanes are ignored and hold anything.
-__m128 KrinEngine::peakMeterStepLane (__m128 level, __m128 value, __m128 decay)
+// peakMeterStep in every lane, each lane a meter of its own.
+__m128 KrinEngine::peakMeterStepLanes (__m128 level, __m128 value, __m128 decay)
 {
-    const __m128 rises = _mm_cmplt_ss (level, value);
-    const __m128 next = _mm_or_ps (_mm_and_ps (rises, value), _mm_andnot_ps (rises, _mm_sub_ss (level, decay)));
-    return _mm_min_ss (_mm_set1_ps (1.0f), _mm_max_ss (_mm_setzero_ps(), next));
+    const __m128 rises = _mm_cmplt_ps (level, value);
+    const __m128 next = _mm_or_ps (_mm_and_ps (rises, value), _mm_andnot_ps (rises, _mm_sub_ps (level, decay)));
+    return _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_setzero_ps(), next));
 }
 
-// The meter stepped by lanes 0 and 1 of each of the four pulls in turn. Mostly no value rises above
-// the meter, which then only decays: the eight decayed levels are taken first, and only if some
-// value exceeds the level it would meet are the steps taken one by one.
-float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[4], float decay)
+// Two meters in lanes 0 and 1, each stepped by the magnitudes of lanes 0 and 1 of its four pulls in
+// turn (the eight oversampled instants in time order). Lanes 2 and 3 carry nothing of use.
+__m128 KrinEngine::peakMeterStepsOversampled (__m128 levels, const __m128 (&pullsFirst)[4],
+                                              const __m128 (&pullsSecond)[4], float decay)
 {
-    const __m128 decayStep = _mm_set_ss (decay);
-    const __m128 lower = _mm_setzero_ps(), upper = _mm_set_ss (1.0f);
-    __m128 levels[9];
-    levels[0] = _mm_set_ss (level);
-    for (int k = 1; k < 9; ++k)
-        levels[k] = _mm_min_ss (upper, _mm_max_ss (lower, _mm_sub_ss (levels[k - 1], decayStep)));
-
+    const __m128 decayStep = _mm_set1_ps (decay);
     const __m128 signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    __m128 rises = _mm_setzero_ps();
-    for (int half = 0; half < 2; ++half)
+    for (int i = 0; i < 4; ++i)
     {
-        const __m128* l = levels + 4 * half;
-        const __m128 met = _mm_movelh_ps (_mm_unpacklo_ps (l[0], l[1]), _mm_unpacklo_ps (l[2], l[3]));
-        const __m128 values = _mm_and_ps (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]), signBit);
-        rises = _mm_or_ps (rises, _mm_cmplt_ps (met, values));
+        // (first at 2i, second at 2i, first at 2i + 1, second at 2i + 1)
+        const __m128 magnitudes = _mm_and_ps (_mm_unpacklo_ps (pullsFirst[i], pullsSecond[i]), signBit);
+        levels = peakMeterStepLanes (levels, magnitudes, decayStep);
+        levels = peakMeterStepLanes (levels, _mm_movehl_ps (magnitudes, magnitudes), decayStep);
     }
-    if (_mm_movemask_ps (rises) == 0)
-        return _mm_cvtss_f32 (levels[8]);
+    return levels;
+}
 
-    __m128 stepped = levels[0];
-    for (const auto& pull : pulls)
-    {
-        const __m128 magnitudes = _mm_and_ps (pull, signBit);
-        stepped = peakMeterStepLane (stepped, magnitudes, decayStep);
-        stepped = peakMeterStepLane (stepped, _mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1)), decayStep);
-    }
-    return _mm_cvtss_f32 (stepped);
+// One meter stepped by its eight oversampled pulls: peakMeterStepsOversampled with lane 1 idle.
+void KrinEngine::stepMeterOversampled (std::atomic<float>& meter, const __m128 (&pulls)[4]) const
+{
+    const __m128 levels = peakMeterStepsOversampled (_mm_set_ss (relaxed (meter)), pulls, pulls, meterDecayOversampled);
+    meter.store (_mm_cvtss_f32 (levels), std::memory_order_relaxed);
 }
 
 void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float decay)
@@ -302,19 +292,26 @@ void KrinEngine::process (float* left, float* right)
     applyModeChange();
     updateFilterCutoffs();
 
+    const bool oversampling = relaxed (oversamplingOn);
     dryLatency = (float) (dryLatencyForMode[std::clamp (appliedReconstructionMode, 0, 3)]
-                          + (relaxed (oversamplingOn) ? oversamplingLatency : 0));
+                          + (oversampling ? oversamplingLatency : 0));
     const int delay = std::clamp ((int) dryLatency, 0, 7999);
     const float dryLeft = dryDelayLeft.writeAndRead (*left, delay);
     const float dryRight = dryDelayRight.writeAndRead (*right, delay);
 
-    saturateInput (left, right);
     const float stepRatio = std::max (ratio, 1.0f);
-    sampleConverter (left, right, stepRatio);
-    quantise (stepRatio);
-    reconstruct (stepRatio);
-    filterReconstruction();
-    driveOutput();
+    const bool independentClocks = relaxed (stereoJitterEnabled);
+    if (converterAheadOfInput (independentClocks))
+        runHalvesSideBySide (left, right, stepRatio, independentClocks, oversampling);
+    else
+    {
+        saturateInput (left, right, oversampling);
+        sampleConverter (left, right, stepRatio, independentClocks);
+        quantise (stepRatio);
+        reconstruct (stepRatio);
+        filterReconstruction();
+        driveOutput (oversampling);
+    }
     equalise();
 
     const float fade = nextMuteFade();
@@ -327,8 +324,50 @@ void KrinEngine::process (float* left, float* right)
     *left = _mm_cvtss_f32 (mixed);
     *right = secondLane (mixed);
 
-    updatePeakMeter (outputLevelLeft, std::abs (*left), meterDecay);
-    updatePeakMeter (outputLevelRight, std::abs (*right), meterDecay);
+    // Both output meters at once, left in lane 0 and right in lane 1.
+    const __m128 levels = peakMeterStepLanes (_mm_setr_ps (relaxed (outputLevelLeft), relaxed (outputLevelRight), 0.0f, 0.0f),
+                                              _mm_and_ps (mixed, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))),
+                                              _mm_set1_ps (meterDecay));
+    outputLevelLeft.store (_mm_cvtss_f32 (levels), std::memory_order_relaxed);
+    outputLevelRight.store (secondLane (levels), std::memory_order_relaxed);
+}
+
+// The converter's clock fraction: at exactly +-0, lagrange5 is the middle value h[2]: every other
+// term has the factor t and so is a zero (the history is finite, the anti-alias filter only ever
+// sees saturated samples), and a non-zero h[2] plus zeros is h[2]. After this sample's history shift
+// h[2] is the pair now at index 1, so the converter (and all the chain behind it) does not wait for
+// this sample's input stage. The same holds when the clock does not tick. A zero middle value takes
+// the full path, where the sign of a zero sum depends on the newest sample.
+bool KrinEngine::converterAheadOfInput (bool independentClocks) const
+{
+    const auto ready = [] (float phase, float middle) { return phase >= 1.0f || (phase == 0.0f && middle != 0.0f); };
+    const float rightPhase = independentClocks ? phaseRight : phaseLeft;
+    return ready (phaseLeft, inputHistory[2]) && ready (rightPhase, inputHistory[3]);
+}
+
+// The input stage (saturation, anti-alias filter) and the converter with everything behind it, when
+// the converter does not need this sample's input: both oversampled saturators in one interleaved
+// pass, so that their dependency chains overlap. Each stage sees exactly its sequential inputs.
+void KrinEngine::runHalvesSideBySide (float* left, float* right, float stepRatio, bool independentClocks, bool oversampling)
+{
+    runConverterClock (stepRatio, independentClocks,
+                       [this] (float, float, float& l, float& r) {
+                           l = inputHistory[2];
+                           r = inputHistory[3];
+                       },
+                       [this] (int channel, float) { return inputHistory[2 + channel]; });
+    quantise (stepRatio);
+    reconstruct (stepRatio);
+    filterReconstruction();
+
+    if (oversampling)
+        saturateAndDriveOversampled (left, right);
+    else
+    {
+        saturateInput (left, right, false);
+        driveOutput (false);
+    }
+    filterInput (left, right);
 }
 
 void KrinEngine::advanceSmoothers()
@@ -482,13 +521,18 @@ void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tR
 // ---------------------------------------------------------------------------------------------
 // Input saturation
 
-void KrinEngine::saturateInput (float* left, float* right)
+void KrinEngine::applyInputGain (float* left, float* right) const
 {
     const float g = inputGainSmoother.current;
     *left = std::clamp (*left * g, -drivenSampleLimit, drivenSampleLimit);
     *right = std::clamp (*right * g, -drivenSampleLimit, drivenSampleLimit);
+}
 
-    if (! relaxed (oversamplingOn))
+void KrinEngine::saturateInput (float* left, float* right, bool oversampling)
+{
+    applyInputGain (left, right);
+
+    if (! oversampling)
     {
         const float before = std::max (*left, *right);
         const __m128 saturated = fastTanh4 (_mm_setr_ps (*left, *right, 0.0f, 0.0f));
@@ -499,24 +543,59 @@ void KrinEngine::saturateInput (float* left, float* right)
         return;
     }
 
-    __m128 oversampled[4];
+    __m128 oversampled[4], pulls[4];
     inputOversampler->upsample8x (oversampled, *left, *right);
-
-    // The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of
-    // the pull hold the change of the larger channel value at the two instants of the vector.
-    __m128 pulls[4];
-    for (int i = 0; i < 4; ++i)
-    {
-        const __m128 saturated = fastTanh4 (oversampled[i]);
-        pulls[i] = _mm_sub_ps (largerChannel (oversampled[i]), largerChannel (saturated));
-        oversampled[i] = saturated;
-    }
-    inputClipLevel.store (peakMeterStepsOversampled (relaxed (inputClipLevel), pulls, meterDecayOversampled),
-                          std::memory_order_relaxed);
+    saturateOversampled (oversampled, pulls);
+    stepMeterOversampled (inputClipLevel, pulls);
 
     const __m128 downsampled = inputOversampler->downsample8x (oversampled);
     *left = _mm_cvtss_f32 (downsampled);
     *right = secondLane (downsampled);
+}
+
+// The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of each
+// pull hold the change of the larger channel value at the two instants of the vector.
+void KrinEngine::saturateOversampled (__m128 (&values)[4], __m128 (&pulls)[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        const __m128 saturated = fastTanh4 (values[i]);
+        pulls[i] = _mm_sub_ps (largerChannel (values[i]), largerChannel (saturated));
+        values[i] = saturated;
+    }
+}
+
+// Both oversampled saturators of one sample at once: the two up- and downsamplers interleaved,
+// the two meters stepped together. Each saturator gets exactly what it gets on its own.
+void KrinEngine::saturateAndDriveOversampled (float* left, float* right)
+{
+    applyInputGain (left, right);
+    const float g = applyDriveGain();
+
+    HiirOversampler<2>* const oversamplers[2] { inputOversampler.get(), driveOversampler.get() };
+    __m128 input[4], driven[4];
+    {
+        const float inLeft[2] { *left, wetLeft }, inRight[2] { *right, wetRight };
+        __m128 (*const outs[2])[4] { &input, &driven };
+        HiirOversampler<2>::upsample8xStreams (oversamplers, outs, inLeft, inRight);
+    }
+
+    __m128 inputPulls[4], drivePulls[4];
+    saturateOversampled (input, inputPulls);
+    driveOversampled (driven, drivePulls);
+    const __m128 levels = peakMeterStepsOversampled (_mm_setr_ps (relaxed (inputClipLevel), relaxed (driveClipLevel), 0.0f, 0.0f),
+                                                     inputPulls, drivePulls, meterDecayOversampled);
+    inputClipLevel.store (_mm_cvtss_f32 (levels), std::memory_order_relaxed);
+    driveClipLevel.store (secondLane (levels), std::memory_order_relaxed);
+
+    __m128 downsampled[2];
+    const __m128 (*const ins[2])[4] { &input, &driven };
+    HiirOversampler<2>::downsample8xStreams (oversamplers, ins, downsampled);
+    *left = _mm_cvtss_f32 (downsampled[0]);
+    *right = secondLane (downsampled[0]);
+    const __m128 wet = _mm_div_ps (downsampled[1], _mm_set1_ps (g));
+    wetLeft = _mm_cvtss_f32 (wet);
+    wetRight = secondLane (wet);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -545,36 +624,54 @@ float KrinEngine::antiAliasCutoff (float r, float quality)
 // ---------------------------------------------------------------------------------------------
 // Anti-alias filter and the converter clock
 
-bool KrinEngine::tickClock (float& phase, const float* history, float& interpolated, float stepRatio)
-{
-    if (phase >= 1.0f)
-        return false;
-
-    const float channelHistory[5] { history[0], history[2], history[4], history[6], history[8] };
-    interpolated = lagrange5 (channelHistory, phase);
-    const float u = nextJitterDraw();
-    phase = phase + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
-    return true;
-}
-
-void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
+void KrinEngine::filterInput (float* left, float* right)
 {
     adcFilter->processStereo (*left, *right);
     shiftInPair (inputHistory, *left, *right);
+}
 
-    clocksIndependent = relaxed (stereoJitterEnabled);
+void KrinEngine::sampleConverter (float* left, float* right, float stepRatio, bool independentClocks)
+{
+    filterInput (left, right);
+    runConverterClock (stepRatio, independentClocks,
+                       [this] (float tLeft, float tRight, float& l, float& r) {
+                           lagrange5Interleaved (inputHistory, tLeft, tRight, l, r);
+                       },
+                       [this] (int channel, float t) {
+                           const float* h = inputHistory + channel;
+                           const float channelHistory[5] { h[0], h[2], h[4], h[6], h[8] };
+                           return lagrange5 (channelHistory, t);
+                       });
+}
+
+// The converter clock, the held values and the flags. interpolatePair (tLeft, tRight, left, right)
+// and interpolateOne (channel, t) give the input at the clock fractions.
+template <typename InterpolatePair, typename InterpolateOne>
+void KrinEngine::runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
+                                    InterpolateOne&& interpolateOne)
+{
+    const auto tickOne = [&] (int channel, float& phase, float& interpolated) {
+        if (phase >= 1.0f)
+            return false;
+        interpolated = interpolateOne (channel, phase);
+        const float u = nextJitterDraw();
+        phase = phase + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
+        return true;
+    };
+
+    clocksIndependent = independentClocks;
     if (clocksIndependent && phaseLeft < 1.0f && phaseRight < 1.0f)
     {
         // Both clocks tick: both interpolations at once, then the jitter draws in channel order.
         tickedLeft = tickedRight = true;
-        lagrange5Interleaved (inputHistory, phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
+        interpolatePair (phaseLeft, phaseRight, interpolatedLeft, interpolatedRight);
         phaseLeft = phaseLeft + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
         phaseRight = phaseRight + (nextJitterDraw() * relaxed (jitterAmount) + 1.0f) * stepRatio;
     }
     else if (clocksIndependent)
     {
-        tickedLeft = tickClock (phaseLeft, inputHistory, interpolatedLeft, stepRatio);
-        tickedRight = tickClock (phaseRight, inputHistory + 1, interpolatedRight, stepRatio);
+        tickedLeft = tickOne (0, phaseLeft, interpolatedLeft);
+        tickedRight = tickOne (1, phaseRight, interpolatedRight);
     }
     else
     {
@@ -583,7 +680,7 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio)
         tickedLeft = tickedRight = phaseLeft < 1.0f;
         if (tickedLeft)
         {
-            lagrange5Interleaved (inputHistory, phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
+            interpolatePair (phaseLeft, phaseLeft, interpolatedLeft, interpolatedRight);
             const float u = nextJitterDraw();
             phaseLeft = phaseLeft + (u * relaxed (jitterAmount) + 1.0f) * stepRatio;
             phaseRight = phaseLeft;
@@ -632,15 +729,23 @@ void KrinEngine::quantiseLinear()
         d = (1.0f / (float) levels) * ditherState;
     }
 
-    // Both channels in lanes 0 and 1. The scaled value is rounded in double precision to the nearest
-    // integer under the current rounding mode, as nearbyint does; cvtpd2dq then gives the same int32,
-    // also its 0x80000000 for values out of range and NaN.
-    const __m128 x = _mm_mul_ps (_mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f), _mm_set1_ps (s));
-    const __m128 scaled = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (d)), _mm_set1_ps (q));
-    const __m128 n = _mm_cvtepi32_ps (_mm_cvtpd_epi32 (_mm_cvtps_pd (scaled)));
-    const __m128 held = _mm_div_ps (_mm_div_ps (n, _mm_set1_ps (q)), _mm_set1_ps (s));
-    heldLeft = _mm_cvtss_f32 (held);
-    heldRight = secondLane (held);
+    // Both channels in lanes 0 and 1. The scaled value is rounded to the nearest integer under the
+    // current rounding mode, as nearbyint on its double does: a float widens to double exactly, so
+    // cvtps2dq on the float gives the same int32, also its 0x80000000 for values out of range and NaN.
+    const __m128 held = _mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f);
+    const __m128 scaled = _mm_mul_ps (_mm_add_ps (scaleByBitScale (held, s), _mm_set1_ps (d)), _mm_set1_ps (q));
+    const __m128 steps = _mm_div_ps (_mm_cvtepi32_ps (_mm_cvtps_epi32 (scaled)), _mm_set1_ps (q));
+    const __m128 quantised = s == 1.0f ? steps : _mm_div_ps (steps, _mm_set1_ps (s));
+    heldLeft = _mm_cvtss_f32 (quantised);
+    heldRight = secondLane (quantised);
+}
+
+// A bit scale of exactly 1, the default, skips the multiply and the divide: multiplying by 1 changes
+// no value, except that a subnormal product flushes to zero, which is too small to move the rounded
+// step; dividing by 1 changes nothing.
+__m128 KrinEngine::scaleByBitScale (__m128 held, float s)
+{
+    return s == 1.0f ? held : _mm_mul_ps (held, _mm_set1_ps (s));
 }
 
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
@@ -908,8 +1013,8 @@ __m128 KrinEngine::solveDrivePair (__m128 x, __m128& state, float drive)
 }
 
 // The 16 oversampled values in the oversampler's layout, solved in time order with left and right
-// side by side in lanes 0 and 1.
-void KrinEngine::driveOversampled (__m128 (&values)[4])
+// side by side in lanes 0 and 1; pulls as for the input saturation.
+void KrinEngine::driveOversampled (__m128 (&values)[4], __m128 (&pulls)[4])
 {
     __m128 before[4];
     for (int i = 0; i < 4; ++i)
@@ -928,11 +1033,8 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     driveStateLeft = _mm_cvtss_f32 (state);
     driveStateRight = secondLane (state);
 
-    __m128 pulls[4];
     for (int i = 0; i < 4; ++i)
         pulls[i] = _mm_sub_ps (before[i], largerChannel (values[i]));
-    driveClipLevel.store (peakMeterStepsOversampled (relaxed (driveClipLevel), pulls, meterDecayOversampled),
-                          std::memory_order_relaxed);
 }
 
 namespace
@@ -1039,14 +1141,22 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
     return true;
 }
 
-void KrinEngine::driveOutput()
+// Scales the wet values by the drive's gain and returns the gain.
+float KrinEngine::applyDriveGain()
 {
     const float drive = driveSmoother.current;
     const float g = drive * drive * drive * drive * 20.0f + 0.001f;
     wetLeft = wetLeft * g;
     wetRight = wetRight * g;
+    return g;
+}
 
-    if (! relaxed (oversamplingOn))
+void KrinEngine::driveOutput (bool oversampling)
+{
+    const float g = applyDriveGain();
+    const float drive = driveSmoother.current;
+
+    if (! oversampling)
     {
         const float before = std::max (wetLeft, wetRight);
         if (drive == 0.0f)
@@ -1071,10 +1181,10 @@ void KrinEngine::driveOutput()
     }
     else
     {
-        __m128 oversampled[4];
+        __m128 oversampled[4], pulls[4];
         driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
-
-        driveOversampled (oversampled);
+        driveOversampled (oversampled, pulls);
+        stepMeterOversampled (driveClipLevel, pulls);
         const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
         wetLeft = _mm_cvtss_f32 (downsampled);
         wetRight = secondLane (downsampled);

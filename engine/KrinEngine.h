@@ -49,8 +49,10 @@ private:
     float nextDitherDraw();
     static void updatePeakMeter (std::atomic<float>& meter, float value, float decay);
     static float peakMeterStep (float level, float value, float decay);
-    static __m128 peakMeterStepLane (__m128 level, __m128 value, __m128 decay);
-    static float peakMeterStepsOversampled (float level, const __m128 (&pulls)[4], float decay);
+    static __m128 peakMeterStepLanes (__m128 level, __m128 value, __m128 decay);
+    static __m128 peakMeterStepsOversampled (__m128 levels, const __m128 (&pullsFirst)[4], const __m128 (&pullsSecond)[4],
+                                             float decay);
+    void stepMeterOversampled (std::atomic<float>& meter, const __m128 (&pulls)[4]) const;
 
     // Frame steps.
     void advanceSmoothers();
@@ -59,30 +61,39 @@ private:
     float nextMuteFade();
 
     // Stages of the converter chain.
-    void saturateInput (float* left, float* right);
-    void sampleConverter (float* left, float* right, float stepRatio);
+    void saturateInput (float* left, float* right, bool oversampling);
+    void sampleConverter (float* left, float* right, float stepRatio, bool independentClocks);
     void quantise (float stepRatio);
     void reconstruct (float stepRatio);
     void filterReconstruction();
-    void driveOutput();
+    void driveOutput (bool oversampling);
     void equalise();
 
     // Parts of the stages.
     static float reconstructionCutoff (float r);
     static float antiAliasCutoff (float r, float quality);
-    // history: one channel of the interleaved input history, read at every second value.
-    bool tickClock (float& phase, const float* history, float& interpolated, float stepRatio);
+    bool converterAheadOfInput (bool independentClocks) const;
+    void runHalvesSideBySide (float* left, float* right, float stepRatio, bool independentClocks, bool oversampling);
+    void applyInputGain (float* left, float* right) const;
+    static void saturateOversampled (__m128 (&values)[4], __m128 (&pulls)[4]);
+    void saturateAndDriveOversampled (float* left, float* right);
+    void filterInput (float* left, float* right);
+    template <typename InterpolatePair, typename InterpolateOne>
+    void runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
+                            InterpolateOne&& interpolateOne);
     static void lagrange5Interleaved (const float* pairs, float tLeft, float tRight, float& left, float& right);
     template <typename HistoryPair>
     static void lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight, float& left, float& right);
     void quantiseLinear();
+    static __m128 scaleByBitScale (__m128 held, float s);
     void quantiseMuLaw();
     static float quantiseMuLawSample (float held, float levelScale);
     void reconstructSinc (float fracLeft, float fracRight);
     float solveDrive (float x, float& state) const;
     static float solveWithFeedback (float x, float a, float y);
     static float solveWithoutFeedback (float x, float y);
-    void driveOversampled (__m128 (&values)[4]);
+    float applyDriveGain();
+    void driveOversampled (__m128 (&values)[4], __m128 (&pulls)[4]);
     static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
     static bool solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
                                                        const __m128 (&settled)[4]);

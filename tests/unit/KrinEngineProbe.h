@@ -43,12 +43,15 @@ struct KrinEngineProbe
     void setJitter (float amount) { engine.jitterAmount = amount; }
     void setStereoJitter (bool on) { engine.stereoJitterEnabled = on; }
 
-    void saturateInput (float& left, float& right) { engine.saturateInput (&left, &right); }
-    void sampleConverter (float left, float right, float stepRatio) { engine.sampleConverter (&left, &right, stepRatio); }
+    void saturateInput (float& left, float& right) { engine.saturateInput (&left, &right, engine.oversamplingOn.load()); }
+    void sampleConverter (float left, float right, float stepRatio)
+    {
+        engine.sampleConverter (&left, &right, stepRatio, engine.stereoJitterEnabled.load());
+    }
     void quantise (float stepRatio = 1.0f) { engine.quantise (stepRatio); }
     void reconstruct (float stepRatio) { engine.reconstruct (stepRatio); }
     void filterReconstruction() { engine.filterReconstruction(); }
-    void driveOutput() { engine.driveOutput(); }
+    void driveOutput() { engine.driveOutput (engine.oversamplingOn.load()); }
     void equalise() { engine.equalise(); }
     void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
     void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
