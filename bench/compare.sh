@@ -47,7 +47,7 @@ for which in figures:
                 name = b["name"]
                 if name not in order:
                     order.append(name)
-                figures[which].setdefault(name, []).append(b["ns/sample"])
+                figures[which].setdefault(name, []).append(b["ns/sample"] * 1e9)  # the counter is in seconds
 width = max(len(n) for n in order)
 print(f"{'case':<{width}}  {'old ns':>8}  {'new ns':>8}  {'new/old':>7}")
 for name in order:
