@@ -120,14 +120,6 @@ void Chebyshev::calcCoefficients (float cutoff)
     vectorB = broadcast (sectionB);
 }
 
-void Chebyshev::takeSections (const SectionCoefficients& a, const SectionCoefficients& b)
-{
-    sectionA = a;
-    sectionB = b;
-    vectorA = broadcast (sectionA);
-    vectorB = broadcast (sectionB);
-}
-
 // Lanes: (first A, second A, first B, second B).
 void Chebyshev::calcCoefficientsPair (Chebyshev& first, float firstCutoff, Chebyshev& second, float secondCutoff)
 {
@@ -143,16 +135,30 @@ void Chebyshev::calcCoefficientsPair (Chebyshev& first, float firstCutoff, Cheby
     const __m128 q = _mm_mul_ps (t, t);
 
     const __m128 n = _mm_div_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_add_ps (q, m), e));
-    alignas (16) float a1[4], a2[4], b0[4];
-    _mm_store_ps (a1, _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (e, q), _mm_set1_ps (2.0f)), n));
-    _mm_store_ps (a2, _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (m, q), e), n));
-    _mm_store_ps (b0, _mm_mul_ps (n, q));
+    const LaneCoefficients lanes { _mm_mul_ps (n, q), _mm_mul_ps (_mm_mul_ps (_mm_sub_ps (e, q), _mm_set1_ps (2.0f)), n),
+                                   _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (m, q), e), n) };
+    first.takeLanes<0, 2> (lanes);
+    second.takeLanes<1, 3> (lanes);
+}
 
-    const auto section = [&] (int lane) {
-        return SectionCoefficients { b0[lane], 2.0f * b0[lane], b0[lane], a1[lane], a2[lane] };
+// Section A from lane LaneA and section B from lane LaneB, broadcast by shuffles, without a round
+// trip through memory. b1 = 2 b0 and b2 = b0 as in designSection.
+template <int LaneA, int LaneB>
+void Chebyshev::takeLanes (const LaneCoefficients& lanes)
+{
+    const auto section = [] (const LaneCoefficients& c, auto broadcastLane) {
+        const __m128 b0 = broadcastLane (c.b0);
+        return VectorSection { b0, _mm_mul_ps (_mm_set1_ps (2.0f), b0), b0, broadcastLane (c.a1), broadcastLane (c.a2) };
     };
-    first.takeSections (section (0), section (2));
-    second.takeSections (section (1), section (3));
+    vectorA = section (lanes, [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (LaneA, LaneA, LaneA, LaneA)); });
+    vectorB = section (lanes, [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (LaneB, LaneB, LaneB, LaneB)); });
+    sectionA = scalarSection (vectorA);
+    sectionB = scalarSection (vectorB);
+}
+
+Chebyshev::SectionCoefficients Chebyshev::scalarSection (const VectorSection& v)
+{
+    return { _mm_cvtss_f32 (v.b0), _mm_cvtss_f32 (v.b1), _mm_cvtss_f32 (v.b2), _mm_cvtss_f32 (v.a1), _mm_cvtss_f32 (v.a2) };
 }
 
 void Chebyshev::copyCoefficientsFrom (const Chebyshev& other)

@@ -56,9 +56,17 @@ private:
         __m128 s1, s2;
     };
 
+    // The coefficients of several sections side by side, one section per lane.
+    struct LaneCoefficients
+    {
+        __m128 b0, a1, a2;
+    };
+
     static SectionCoefficients designSection (float q, float e, float m);
     static VectorSection broadcast (const SectionCoefficients& c);
-    void takeSections (const SectionCoefficients& a, const SectionCoefficients& b);
+    static SectionCoefficients scalarSection (const VectorSection& v);
+    template <int LaneA, int LaneB>
+    void takeLanes (const LaneCoefficients& lanes);
     static __m128 runSection (const VectorSection& c, SectionState& state, __m128 x);
 
     VectorSection vectorA, vectorB;
