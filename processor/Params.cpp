@@ -44,6 +44,7 @@ Params::Params (juce::AudioProcessor& processor)
     treeState = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager);
     createParameters();
     treeState->state = juce::ValueTree ("My Value Tree");
+    undoSteps = std::make_unique<UndoStepGrouper> (*treeState, undoManager);
 }
 
 void Params::createParameters()

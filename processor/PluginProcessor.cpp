@@ -122,7 +122,7 @@ void ZylAudioProcessor::applyControllerChange (int controller, int value)
         if (learnedId.isNotEmpty())
         {
             const juce::ScopedLock lock (midiMapLock);
-            midiMap.set (controller, learnedId);
+            midiMap.learn (controller, learnedId);
         }
     }
 
@@ -235,20 +235,21 @@ juce::XmlElement* ZylAudioProcessor::getPresetXml()
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
             xml->setAttribute (withId->paramID, (double) withId->getValue());
 
-    const juce::ScopedLock lock (midiMapLock);
-    auto midimap = std::make_unique<juce::XmlElement> ("midimap");
-
-    for (int controller = 0; controller < 256; ++controller)
+    // A copy taken under the lock shares the ids' text; the element is built after it is released.
+    ControllerMap entries;
     {
-        if (! midiMap.contains (controller))
-            continue;
-
-        auto* map = midimap->createNewChildElement ("map");
-        map->setAttribute ("param", midiMap[controller]);
-        map->setAttribute ("controllernumber", controller);
+        const juce::ScopedLock lock (midiMapLock);
+        entries = midiMap;
     }
 
-    xml->addChildElement (midimap.release());
+    auto* midimap = xml->createNewChildElement ("midimap");
+    entries.forEach ([midimap] (int controller, const juce::String& id)
+    {
+        auto* map = midimap->createNewChildElement ("map");
+        map->setAttribute ("param", id);
+        map->setAttribute ("controllernumber", controller);
+    });
+
     return xml.release();
 }
 
@@ -261,8 +262,14 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
     programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));
     setParametersFromXml (*xml);
 
-    const juce::ScopedLock lock (midiMapLock);
-    mergeControllerMap (*xml);
+    // The stored entries are added to the map; entries for other controllers stay. The lock is held
+    // for that alone, not while the parameters change and the host hears of it.
+    const auto stored = storedControllerMap (*xml);
+    {
+        const juce::ScopedLock lock (midiMapLock);
+        midiMap.setAll (stored);
+    }
+
     migrateFromVersion (xml->hasAttribute ("version") ? PresetFileFormat::readInteger (xml->getStringAttribute ("version"))
                                                       : 1);
 }
@@ -291,9 +298,10 @@ void ZylAudioProcessor::setParametersFromXml (const juce::XmlElement& xml)
     }
 }
 
-void ZylAudioProcessor::mergeControllerMap (const juce::XmlElement& xml)
+ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml)
 {
-    // The stored entries are added to the map; entries for other controllers stay.
+    ControllerMap stored;
+
     for (auto* child : xml.getChildIterator())
     {
         if (! child->getTagName().equalsIgnoreCase ("midimap"))
@@ -306,12 +314,14 @@ void ZylAudioProcessor::mergeControllerMap (const juce::XmlElement& xml)
 
             const int controller = PresetFileFormat::readInteger (entry->getStringAttribute ("controllernumber"));
 
-            if (controller >= 0 && controller <= 255)
-                midiMap.set (controller, entry->getStringAttribute ("param"));
+            if (ControllerMap::isController (controller))
+                stored.set (controller, entry->getStringAttribute ("param"));
         }
 
-        return;
+        break;
     }
+
+    return stored;
 }
 
 void ZylAudioProcessor::migrateFromVersion (int version)
