@@ -79,6 +79,26 @@ TEST (KrinEngineCurves, Lagrange5GoesThroughItsNodesAndReproducesQuartics)
         EXPECT_NEAR (KrinEngine::lagrange5 (h, t), quartic (t), 1e-6) << t;
 }
 
+// The converter reads its input two samples back without the polynomial when its clock fraction is
+// exactly zero: that holds only because the full polynomial then gives the middle value bit for bit.
+TEST (KrinEngineCurves, Lagrange5AtAZeroFractionIsTheNonZeroMiddleValueBitForBit)
+{
+    const float histories[][5] { { 0.3f, -0.7f, 0.123456f, 0.9f, -1.0f },
+                                 { -1e-30f, 1e-30f, -3e-38f, 0.0f, -0.0f },
+                                 { 1.0f, 1.0f, -1.0f, 1.0f, 1.0f },
+                                 { 0.0f, 0.0f, 1e-7f, 0.0f, 0.0f },
+                                 { 0.99999994f, -0.99999994f, 0.5f, -0.25f, 0.75f } };
+    for (const auto& h : histories)
+        for (float t : { 0.0f, -0.0f })
+        {
+            const float single = KrinEngine::lagrange5 (h, t);
+            float left, right;
+            KrinEngine::lagrange5Pair (h, h, t, t, left, right);
+            for (float v : { single, left, right })
+                EXPECT_EQ (std::memcmp (&v, &h[2], sizeof v), 0) << h[2] << " at t " << t;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Converter clock
 
