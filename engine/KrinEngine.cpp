@@ -248,7 +248,8 @@ __m128 KrinEngine::peakMeterStepLanes (__m128 level, __m128 value, __m128 decay)
 }
 
 // Two meters in lanes 0 and 1, each stepped by the magnitudes of lanes 0 and 1 of its four pulls in
-// turn (the eight oversampled instants in time order). Lanes 2 and 3 carry nothing of use.
+// turn (the eight oversampled instants in time order): per lane exactly the eight peakMeterSteps one
+// after the other, without a branch on whether a value rises. Lanes 2 and 3 carry nothing of use.
 __m128 KrinEngine::peakMeterStepsOversampled (__m128 levels, const __m128 (&pullsFirst)[4],
                                               const __m128 (&pullsSecond)[4], float decay)
 {
