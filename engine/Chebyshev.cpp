@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Chebyshev.h"
 
+#include "engine/SseLanes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+using namespace SseLanes;
 
 namespace
 {
@@ -31,17 +35,11 @@ __m128 signOf4 (__m128 x)
     return _mm_or_ps (_mm_and_ps (x, _mm_set1_ps (-0.0f)), _mm_set1_ps (1.0f));
 }
 
-__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
-{
-    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
-}
-
 // fastSine lane by lane.
 __m128 fastSine4 (__m128 x)
 {
-    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
     const __m128 p = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (1.2732395f), x),
-                                 _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.40528473f), x), magnitude));
+                                 _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.40528473f), x), magnitude (x)));
     const __m128 sigma = signOf4 (x);
     const __m128 c1 = _mm_mul_ps (_mm_set1_ps (0.20363937f), sigma);
     const __m128 c2 = _mm_mul_ps (_mm_set1_ps (0.015124941f), sigma);
@@ -131,7 +129,7 @@ void Chebyshev::takeSections (const SectionCoefficients& a, const SectionCoeffic
 // Lanes: (first A, second A, first B, second B).
 void Chebyshev::calcCoefficientsPair (Chebyshev& first, float firstCutoff, Chebyshev& second, float secondCutoff)
 {
-    const __m128 w = _mm_mul_ps (_mm_setr_ps (firstCutoff, secondCutoff, 0.0f, 0.0f), _mm_set1_ps (1.5707964f));
+    const __m128 w = _mm_mul_ps (stereo (firstCutoff, secondCutoff), _mm_set1_ps (1.5707964f));
     const __m128 tangents = fastTan4 (w);
     const __m128 t = _mm_movelh_ps (tangents, tangents);
 
@@ -187,18 +185,12 @@ __m128 Chebyshev::processLanesTwice (__m128 v)
 
 void Chebyshev::processStereo (float& left, float& right)
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, processLanes (_mm_setr_ps (left, right, 0.0f, 0.0f)));
-    left = lanes[0];
-    right = lanes[1];
+    storeStereo (processLanes (stereo (left, right)), left, right);
 }
 
 void Chebyshev::processStereoTwice (float& left, float& right)
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, processLanesTwice (_mm_setr_ps (left, right, 0.0f, 0.0f)));
-    left = lanes[0];
-    right = lanes[1];
+    storeStereo (processLanesTwice (stereo (left, right)), left, right);
 }
 
 void Chebyshev::clearState()

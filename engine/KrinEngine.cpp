@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/KrinEngine.h"
 
+#include "engine/SseLanes.h"
 #include "processor/Params.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+using namespace SseLanes;
 
 namespace
 {
@@ -56,11 +59,6 @@ __m128 larger (__m128 l, __m128 r)
 __m128 largerChannel (__m128 v)
 {
     return larger (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)));
-}
-
-float secondLane (__m128 v)
-{
-    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 // Shifts a history of ten values, five (left, right) pairs with the newest first, by one pair.
@@ -259,13 +257,12 @@ float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[
     for (int k = 1; k < 9; ++k)
         levels[k] = _mm_min_ss (upper, _mm_max_ss (lower, _mm_sub_ss (levels[k - 1], decayStep)));
 
-    const __m128 signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     __m128 rises = _mm_setzero_ps();
     for (int half = 0; half < 2; ++half)
     {
         const __m128* l = levels + 4 * half;
         const __m128 met = _mm_movelh_ps (_mm_unpacklo_ps (l[0], l[1]), _mm_unpacklo_ps (l[2], l[3]));
-        const __m128 values = _mm_and_ps (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]), signBit);
+        const __m128 values = magnitude (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]));
         rises = _mm_or_ps (rises, _mm_cmplt_ps (met, values));
     }
     if (_mm_movemask_ps (rises) == 0)
@@ -274,7 +271,7 @@ float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[
     __m128 stepped = levels[0];
     for (const auto& pull : pulls)
     {
-        const __m128 magnitudes = _mm_and_ps (pull, signBit);
+        const __m128 magnitudes = magnitude (pull);
         stepped = peakMeterStepLane (stepped, magnitudes, decayStep);
         stepped = peakMeterStepLane (stepped, _mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1)), decayStep);
     }
@@ -322,10 +319,9 @@ void KrinEngine::process (float* left, float* right)
     const float gain = fade * volumeSmoother.current;
     const float mix = relaxed (dryWet);
 
-    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), _mm_set1_ps (gain)));
-    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), _mm_setr_ps (dryLeft, dryRight, 0.0f, 0.0f)), wet);
-    *left = _mm_cvtss_f32 (mixed);
-    *right = secondLane (mixed);
+    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (stereo (wetLeft, wetRight), _mm_set1_ps (gain)));
+    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), stereo (dryLeft, dryRight)), wet);
+    storeStereo (mixed, *left, *right);
 
     updatePeakMeter (outputLevelLeft, std::abs (*left), meterDecay);
     updatePeakMeter (outputLevelRight, std::abs (*right), meterDecay);
@@ -459,8 +455,7 @@ __attribute__ ((always_inline)) inline void KrinEngine::lagrange5Lanes (HistoryP
     sum = _mm_add_pd (sum, term (h (4), xPlus1, x, xMinus1, xMinus2, 24.0));
 
     const __m128 narrowed = _mm_cvtpd_ps (sum);
-    left = _mm_cvtss_f32 (narrowed);
-    right = secondLane (narrowed);
+    storeStereo (narrowed, left, right);
 }
 
 void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
@@ -492,8 +487,7 @@ void KrinEngine::saturateInput (float* left, float* right)
     {
         const float before = std::max (*left, *right);
         const __m128 saturated = fastTanh4 (_mm_setr_ps (*left, *right, 0.0f, 0.0f));
-        *left = _mm_cvtss_f32 (saturated);
-        *right = secondLane (saturated);
+        storeStereo (saturated, *left, *right);
         const float after = std::max (*left, *right);
         updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
         return;
@@ -515,8 +509,7 @@ void KrinEngine::saturateInput (float* left, float* right)
                           std::memory_order_relaxed);
 
     const __m128 downsampled = inputOversampler->downsample8x (oversampled);
-    *left = _mm_cvtss_f32 (downsampled);
-    *right = secondLane (downsampled);
+    storeStereo (downsampled, *left, *right);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,12 +628,11 @@ void KrinEngine::quantiseLinear()
     // Both channels in lanes 0 and 1. The scaled value is rounded in double precision to the nearest
     // integer under the current rounding mode, as nearbyint does; cvtpd2dq then gives the same int32,
     // also its 0x80000000 for values out of range and NaN.
-    const __m128 x = _mm_mul_ps (_mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f), _mm_set1_ps (s));
+    const __m128 x = _mm_mul_ps (stereo (heldLeft, heldRight), _mm_set1_ps (s));
     const __m128 scaled = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (d)), _mm_set1_ps (q));
     const __m128 n = _mm_cvtepi32_ps (_mm_cvtpd_epi32 (_mm_cvtps_pd (scaled)));
     const __m128 held = _mm_div_ps (_mm_div_ps (n, _mm_set1_ps (q)), _mm_set1_ps (s));
-    heldLeft = _mm_cvtss_f32 (held);
-    heldRight = secondLane (held);
+    storeStereo (held, heldLeft, heldRight);
 }
 
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
@@ -728,13 +720,12 @@ void KrinEngine::filterReconstruction()
     if (! (filter1 || filter2))
         return;
 
-    __m128 wet = _mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f);
+    __m128 wet = stereo (wetLeft, wetRight);
     if (filter1)
         wet = reconstructionFilter1->processLanes (wet);
     if (filter2)
         wet = reconstructionFilter2->processLanesTwice (wet);
-    wetLeft = _mm_cvtss_f32 (wet);
-    wetRight = secondLane (wet);
+    storeStereo (wet, wetLeft, wetRight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -828,16 +819,6 @@ __m128 driveSlopeBracket4 (__m128 u2)
     return _mm_sub_ps (first, second);
 }
 
-__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
-{
-    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
-}
-
-__m128 magnitude (__m128 v)
-{
-    return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
-}
-
 // Values too small to matter give 0 without a solve.
 __m128 tinyDriveInput (__m128 x)
 {
@@ -915,7 +896,7 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     for (int i = 0; i < 4; ++i)
         before[i] = largerChannel (values[i]);
 
-    __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+    __m128 state = stereo (driveStateLeft, driveStateRight);
     const float drive = driveSmoother.current;
     if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
         for (auto& v : values)
@@ -925,8 +906,7 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
             v = _mm_unpacklo_ps (earlier, later);
         }
 
-    driveStateLeft = _mm_cvtss_f32 (state);
-    driveStateRight = secondLane (state);
+    storeStereo (state, driveStateLeft, driveStateRight);
 
     __m128 pulls[4];
     for (int i = 0; i < 4; ++i)
@@ -1057,12 +1037,10 @@ void KrinEngine::driveOutput()
         }
         else
         {
-            __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
-            const __m128 solved = solveDrivePairInline (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), state, drive);
-            wetLeft = _mm_cvtss_f32 (solved);
-            wetRight = secondLane (solved);
-            driveStateLeft = _mm_cvtss_f32 (state);
-            driveStateRight = secondLane (state);
+            __m128 state = stereo (driveStateLeft, driveStateRight);
+            const __m128 solved = solveDrivePairInline (stereo (wetLeft, wetRight), state, drive);
+            storeStereo (solved, wetLeft, wetRight);
+            storeStereo (state, driveStateLeft, driveStateRight);
         }
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
@@ -1076,8 +1054,7 @@ void KrinEngine::driveOutput()
 
         driveOversampled (oversampled);
         const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
-        wetLeft = _mm_cvtss_f32 (downsampled);
-        wetRight = secondLane (downsampled);
+        storeStereo (downsampled, wetLeft, wetRight);
     }
 }
 
@@ -1099,7 +1076,6 @@ void KrinEngine::equalise()
 
     hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), std::min (hissFrequency, shelfFrequencyLimit));
     lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), std::min (lowFrequency, shelfFrequencyLimit));
-    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f)));
-    wetLeft = _mm_cvtss_f32 (equalised);
-    wetRight = secondLane (equalised);
+    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (stereo (wetLeft, wetRight)));
+    storeStereo (equalised, wetLeft, wetRight);
 }

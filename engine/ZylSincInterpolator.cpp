@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ZylSincInterpolator.h"
 
+#include "engine/SseLanes.h"
+
 #include <cmath>
 #include <emmintrin.h>
 
@@ -144,9 +146,7 @@ void ZylSincInterpolator::evaluatePair (const float* left, const float* right, f
         sum = _mm_add_ps (sum, _mm_movehl_ps (products, products));
     }
 
-    const __m128 out = _mm_mul_ps (_mm_set1_ps (outputGain), sum);
-    outLeft = _mm_cvtss_f32 (out);
-    outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    SseLanes::storeStereo (_mm_mul_ps (_mm_set1_ps (outputGain), sum), outLeft, outRight);
 }
 
 void ZylSincInterpolator::interpolateStereo (float frac, float& left, float& right) const
