@@ -188,11 +188,6 @@ void Chebyshev::processStereo (float& left, float& right)
     storeStereo (processLanes (stereo (left, right)), left, right);
 }
 
-void Chebyshev::processStereoTwice (float& left, float& right)
-{
-    storeStereo (processLanesTwice (stereo (left, right)), left, right);
-}
-
 void Chebyshev::clearState()
 {
     const __m128 zero = _mm_setzero_ps();

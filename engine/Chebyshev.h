@@ -24,12 +24,11 @@ public:
     // Sections A then B, first-pass state.
     void processStereo (float& left, float& right);
 
-    // Sections A, B, A, B: the second A and B run on the second-pass state.
-    void processStereoTwice (float& left, float& right);
-
     // The same on a vector with left in lane 0 and right in lane 1, so that filters in a row pass
     // their output on without leaving the lanes.
     __m128 processLanes (__m128 v);
+
+    // Sections A, B, A, B: the second A and B run on the second-pass state.
     __m128 processLanesTwice (__m128 v);
 
     void clearState();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Chebyshev.h"
+#include "engine/SseLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@
 
 namespace
 {
+// The eighth-order filter on a stereo pair: the sections twice over, in the vector lanes.
+void processTwice (Chebyshev& filter, float& left, float& right)
+{
+    SseLanes::storeStereo (filter.processLanesTwice (SseLanes::stereo (left, right)), left, right);
+}
+
 using Section = Chebyshev::SectionCoefficients;
 
 // Plain scalar transposed direct form II, one channel, one section.
@@ -112,7 +119,7 @@ TEST (Chebyshev, ConstantInputSettlesToTheSameConstant)
     {
         l4 = 0.5f, r4 = -0.25f, l8 = 0.5f, r8 = -0.25f;
         fourth.processStereo (l4, r4);
-        eighth.processStereoTwice (l8, r8);
+        processTwice (eighth, l8, r8);
     }
     EXPECT_NEAR (l4, 0.5f, 1e-5f);
     EXPECT_NEAR (r4, -0.25f, 1e-5f);
@@ -159,7 +166,7 @@ TEST (Chebyshev, VectorPathMatchesScalarSectionsPerChannel)
         ASSERT_EQ (right, expectRight) << n;
 
         float left8 = inLeft, right8 = inRight;
-        twice.processStereoTwice (left8, right8);
+        processTwice (twice, left8, right8);
         ASSERT_EQ (left8, b2Left.run (b, a2Left.run (a, expectLeft))) << n;
         ASSERT_EQ (right8, b2Right.run (b, a2Right.run (a, expectRight))) << n;
     }
@@ -176,7 +183,7 @@ TEST (Chebyshev, EighthOrderEqualsTwoFourthOrderFiltersInSeries)
     {
         float l = noise (rng), r = noise (rng);
         float l2 = l, r2 = r;
-        eighth.processStereoTwice (l, r);
+        processTwice (eighth, l, r);
         first.processStereo (l2, r2);
         second.processStereo (l2, r2);
         ASSERT_EQ (l, l2);
@@ -191,7 +198,7 @@ TEST (Chebyshev, ChannelsAreIndependent)
     for (int n = 0; n < 500; ++n)
     {
         float left = std::sin ((float) n * 0.1f), right = 0.0f;
-        filter.processStereoTwice (left, right);
+        processTwice (filter, left, right);
         ASSERT_EQ (right, 0.0f);
     }
 
@@ -213,7 +220,7 @@ TEST (Chebyshev, ClearStateSilencesButKeepsTheCoefficients)
     for (int n = 0; n < 100; ++n)
     {
         float l = 1.0f, r = -1.0f;
-        filter.processStereoTwice (l, r);
+        processTwice (filter, l, r);
     }
     filter.clearState();
     EXPECT_EQ (filter.getSectionA().b0, before.b0);
@@ -221,7 +228,7 @@ TEST (Chebyshev, ClearStateSilencesButKeepsTheCoefficients)
     for (int n = 0; n < 100; ++n)
     {
         float l = 0.0f, r = 0.0f;
-        filter.processStereoTwice (l, r);
+        processTwice (filter, l, r);
         ASSERT_EQ (l, 0.0f);
         ASSERT_EQ (r, 0.0f);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KrinEngineProbe.h"
+#include "OversamplerTimeOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -573,7 +574,7 @@ struct OversampledReference
     template <typename Curve>
     void run (float& l, float& r, float decay, Curve&& curve)
     {
-        oversampler.upsampleStereo8xSee (left, right, l, r);
+        upsampleInTimeOrder (oversampler, left, right, l, r);
         for (int k = 0; k < 8; ++k)
         {
             const float before = std::max (left[k], right[k]);
@@ -581,7 +582,7 @@ struct OversampledReference
             const float d = std::abs (before - std::max (left[k], right[k]));
             level = std::clamp (d > level ? d : level - decay, 0.0f, 1.0f);
         }
-        oversampler.downsampleStereo8xSee (left, right, &l, &r);
+        downsampleInTimeOrder (oversampler, left, right, &l, &r);
     }
 };
 
