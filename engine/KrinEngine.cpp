@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/KrinEngine.h"
 
+#include "engine/ConverterRate.h"
 #include "engine/SseLanes.h"
 #include "processor/Params.h"
 
@@ -118,7 +119,7 @@ void KrinEngine::parameterChanged (const juce::String& id, float v)
     const auto on = v >= 0.5f;
 
     if (id == p.volumeId)                    volumeGain = gainFromKnob (v);
-    else if (id == p.samplerateId)           targetSampleRate = (int) std::floor (47500.0f * v + 500.0f);
+    else if (id == p.samplerateId)           targetSampleRate = (int) std::floor (ConverterRate::hertzFor (v));
     else if (id == p.recordingvolumeId)
     {
         bitScaleMuLaw = std::clamp (std::pow (v, 6.0f) * 0.999f + 0.001f, 0.001f, 1.0f);
