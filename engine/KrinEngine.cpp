@@ -738,69 +738,12 @@ float KrinEngine::driveCurve (float u)
     return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
 }
 
-// Solves y = s(x - a y) by Newton-Raphson from the channel's last solution. Negative values feed
-// back five times harder than positive ones, which makes the curve asymmetric.
-float KrinEngine::solveDrive (float x, float& state) const
-{
-    float y = 0.0f;
-    if (! (x > -5e-7f && x < 5e-7f))
-    {
-        const float drive = driveSmoother.current;
-        const float a = x > 0.0f ? 0.2f * drive : drive;
-        y = a == 0.0f ? solveWithoutFeedback (x, state) : solveWithFeedback (x, a, state);
-    }
-    state = y;
-    return y;
-}
-
 namespace
 {
 constexpr int maxDriveIterations = 11;
 constexpr int maxConvergedDriveIterations = 9;
 constexpr float driveTolerance = 1e-4f;
-
-float driveSlopeBracket (float u2)
-{
-    const float denominator = 15.0f * u2 + 50.0f;
-    return (3.0f * u2 + 50.0f) / denominator - 30.0f * u2 * (u2 + 50.0f) / (denominator * denominator);
-}
 } // namespace
-
-float KrinEngine::solveWithFeedback (float x, float a, float y)
-{
-    int iterations = 0;
-    float e;
-    do
-    {
-        const float u = x - a * y;
-        e = y - driveCurve (u);
-        const float d = 1.0f + a * driveSlopeBracket (u * u);
-        y = y - e / d;
-        ++iterations;
-    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
-
-    return iterations > maxConvergedDriveIterations ? 0.0f : y;
-}
-
-// The same iteration with a = 0. The start value is always finite (a failed solve leaves 0), so
-// x - 0 * y is x in every round and the curve value and the derivative can be taken once; the
-// derivative is then exactly 1 unless the curve overflows.
-float KrinEngine::solveWithoutFeedback (float x, float y)
-{
-    const float target = driveCurve (x);
-    const float d = 1.0f + 0.0f * driveSlopeBracket (x * x);
-
-    int iterations = 0;
-    float e;
-    do
-    {
-        e = y - target;
-        y = y - (d == 1.0f ? e : e / d);
-        ++iterations;
-    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
-
-    return iterations > maxConvergedDriveIterations ? 0.0f : y;
-}
 
 namespace
 {
@@ -867,7 +810,10 @@ __m128 instant (__m128 v)
     return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
 }
 
-// The body of solveDrivePair, inlined into the oversampled solve, which calls it eight times per sample.
+// The drive solve: y = s(x - a y) by Newton-Raphson from the channel's last solution, for the left
+// and right channel in lanes 0 and 1. Negative values feed back five times harder than positive
+// ones, which makes the curve asymmetric. Inlined into the oversampled solve, which calls it eight
+// times per sample.
 __attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __m128& state, float drive)
 {
     const __m128 settled = settledDriveLanes (x);
@@ -879,6 +825,40 @@ __attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __
         const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (a, driveSlopeBracket4 (_mm_mul_ps (u, u))));
         step = _mm_div_ps (e, d);
     });
+    keepDriveState (result, state);
+    return result;
+}
+// Separate from the solve above only in what it need not compute: with a = 0 (no drive) the
+// equation is y = s(x). The start value is always finite (a failed solve leaves 0), so u = x in
+// every round, and the curve value and the slope 1 + 0 * bracket can be taken once; the rounds
+// below are then the solve's rounds without their divisions, valid where that slope is exactly 1.
+__attribute__ ((always_inline)) inline __m128 iterateWithoutFeedback (__m128 y, __m128 settled, __m128 target)
+{
+    return iterateDriveSolve (y, settled, [target] (__m128 current, __m128& e, __m128& step) {
+        e = _mm_sub_ps (current, target);
+        step = e;
+    });
+}
+
+// The lanes whose slope 1 + 0 * bracket is not exactly 1, where the rounds without divisions do not
+// apply. The bracket is finite below a magnitude of 1e4, so only larger values (and NaN) need it.
+__m128 slopeNotOne (__m128 x, __m128 settled)
+{
+    if (_mm_movemask_ps (_mm_cmpnlt_ps (magnitude (x), _mm_set1_ps (1e4f))) == 0)
+        return _mm_setzero_ps();
+
+    const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (x, x))));
+    return _mm_andnot_ps (settled, _mm_cmpneq_ps (d, _mm_set1_ps (1.0f)));
+}
+
+// solveDrivePairInline with a drive of 0, for the left and right channel in lanes 0 and 1.
+__m128 solvePairWithoutFeedback (__m128 x, __m128& state)
+{
+    const __m128 settled = settledDriveLanes (x);
+    if (_mm_movemask_ps (slopeNotOne (x, settled)) != 0)
+        return solveDrivePairInline (x, state, 0.0f);
+
+    const __m128 result = iterateWithoutFeedback (state, settled, driveCurve4 (x));
     keepDriveState (result, state);
     return result;
 }
@@ -968,34 +948,21 @@ __attribute__ ((always_inline)) inline bool KrinEngine::solveOversampledWithoutF
     return true;
 }
 
-// With a = 0 the curve value and the derivative of every value can be taken at once beforehand
-// (see solveWithoutFeedback). The derivative is 1 unless the curve overflows; if it is not 1 for
-// some value, this returns false without touching anything and the full solve takes over.
+// The 16 values with a drive of 0, the curve values taken once for all (see iterateWithoutFeedback).
+// Where some slope is not exactly 1, this returns false without touching anything and the full
+// solve takes over.
 bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state)
 {
     __m128 targets[4], settled[4];
-    __m128 outsideSafeRange = _mm_setzero_ps();
+    __m128 slopesNotOne = _mm_setzero_ps();
     for (int i = 0; i < 4; ++i)
     {
         targets[i] = driveCurve4 (values[i]);
         settled[i] = tinyDriveInput (values[i]);
-        outsideSafeRange = _mm_or_ps (outsideSafeRange, _mm_cmpnlt_ps (magnitude (values[i]), _mm_set1_ps (1e4f)));
+        slopesNotOne = _mm_or_ps (slopesNotOne, slopeNotOne (values[i], settled[i]));
     }
-
-    // Below 1e4 in magnitude the slope bracket is finite, so 1 + 0 * bracket is exactly 1 and the
-    // divisions that would show it can be skipped.
-    if (_mm_movemask_ps (outsideSafeRange) != 0)
-    {
-        __m128 slopesNotOne = _mm_setzero_ps();
-        for (int i = 0; i < 4; ++i)
-        {
-            const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
-                                         _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
-            slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
-        }
-        if (_mm_movemask_ps (slopesNotOne) != 0)
-            return false;
-    }
+    if (_mm_movemask_ps (slopesNotOne) != 0)
+        return false;
 
     if (solveOversampledWithoutFeedbackAtOnce (values, state, targets, settled))
         return true;
@@ -1009,10 +976,7 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
         {
             const __m128 target = k == 0 ? instant<0> (targets[i]) : instant<1> (targets[i]);
             const __m128 skip = _mm_or_ps (idleLanes, k == 0 ? instant<0> (settled[i]) : instant<1> (settled[i]));
-            y = solved[k] = iterateDriveSolve (y, skip, [target] (__m128 current, __m128& e, __m128& step) {
-                e = _mm_sub_ps (current, target);
-                step = e;
-            });
+            y = solved[k] = iterateWithoutFeedback (y, skip, target);
         }
         values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
     }
@@ -1030,19 +994,10 @@ void KrinEngine::driveOutput()
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (wetLeft, wetRight);
-        if (drive == 0.0f)
-        {
-            // Without feedback the scalar solve needs no division, cheaper than the pair solve.
-            wetLeft = solveDrive (wetLeft, driveStateLeft);
-            wetRight = solveDrive (wetRight, driveStateRight);
-        }
-        else
-        {
-            __m128 state = stereo (driveStateLeft, driveStateRight);
-            const __m128 solved = solveDrivePairInline (stereo (wetLeft, wetRight), state, drive);
-            storeStereo (solved, wetLeft, wetRight);
-            storeStereo (state, driveStateLeft, driveStateRight);
-        }
+        __m128 state = stereo (driveStateLeft, driveStateRight);
+        const __m128 x = stereo (wetLeft, wetRight);
+        storeStereo (drive == 0.0f ? solvePairWithoutFeedback (x, state) : solveDrivePairInline (x, state, drive), wetLeft, wetRight);
+        storeStereo (state, driveStateLeft, driveStateRight);
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
         wetLeft = wetLeft / g;

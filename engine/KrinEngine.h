@@ -79,9 +79,6 @@ private:
     void quantiseMuLaw();
     static float quantiseMuLawSample (float held, float levelScale);
     void reconstructSinc (float fracLeft, float fracRight);
-    float solveDrive (float x, float& state) const;
-    static float solveWithFeedback (float x, float a, float y);
-    static float solveWithoutFeedback (float x, float y);
     void driveOversampled (__m128 (&values)[4]);
     static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
     static bool solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
@@ -106,8 +103,8 @@ public:
     // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
     static float driveCurve (float u);
 
-    // solveDrive for the left and right channel at once, in lanes 0 and 1 of x and state, lane by
-    // lane with exactly the scalar operations. Lanes 2 and 3 of the result are zero; lanes 2 and 3
+    // The output drive's solve for the left and right channel at once, in lanes 0 and 1 of x and
+    // state, from the channel's last solution. Lanes 2 and 3 of the result are zero; lanes 2 and 3
     // of state are left as they are.
     static __m128 solveDrivePair (__m128 x, __m128& state, float drive);
 
