@@ -732,12 +732,6 @@ void KrinEngine::filterReconstruction()
 // ---------------------------------------------------------------------------------------------
 // Output drive
 
-float KrinEngine::driveCurve (float u)
-{
-    const float u2 = u * u;
-    return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
-}
-
 namespace
 {
 constexpr int maxDriveIterations = 11;
@@ -747,6 +741,7 @@ constexpr float driveTolerance = 1e-4f;
 
 namespace
 {
+// The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
 __m128 driveCurve4 (__m128 u)
 {
     const __m128 u2 = _mm_mul_ps (u, u);

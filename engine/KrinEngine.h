@@ -100,9 +100,6 @@ public:
     static void lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
                                float& left, float& right);
 
-    // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
-    static float driveCurve (float u);
-
     // The output drive's solve for the left and right channel at once, in lanes 0 and 1 of x and
     // state, from the channel's last solution. Lanes 2 and 3 of the result are zero; lanes 2 and 3
     // of state are left as they are.

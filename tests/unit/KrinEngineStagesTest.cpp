@@ -451,6 +451,13 @@ TEST (KrinEngineDrive, FullDrivePressesNegativeValuesHarder)
     EXPECT_GT (fixture.engine().driveClipLevel.load(), 0.0f);
 }
 
+// The output saturator's curve s(u).
+float driveCurve (float u)
+{
+    const float u2 = u * u;
+    return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
+}
+
 // The drive equation solved exactly as stated, without any shortcut.
 float referenceSolve (float x, float drive, float& state)
 {
@@ -465,7 +472,7 @@ float referenceSolve (float x, float drive, float& state)
         {
             const float u = x - a * y;
             const float u2 = u * u;
-            e = y - u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
+            e = y - driveCurve (u);
             const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / (15.0f * u2 + 50.0f)
                                         - 30.0f * u2 * (u2 + 50.0f) / ((15.0f * u2 + 50.0f) * (15.0f * u2 + 50.0f)));
             y = y - e / d;
@@ -495,7 +502,7 @@ TEST (KrinEngineDrive, SolutionsSatisfyTheFeedbackEquation)
         const float y = engineSolve (x, 1.0f, state);
         const float a = x > 0.0f ? 0.2f : 1.0f;
         ASSERT_NE (y, 0.0f) << x;
-        ASSERT_NEAR (y, KrinEngine::driveCurve (x - a * y), 1e-3f) << x;
+        ASSERT_NEAR (y, driveCurve (x - a * y), 1e-3f) << x;
         ASSERT_EQ (state, y);
     }
 }
