@@ -389,30 +389,13 @@ float KrinEngine::nextMuteFade()
 // ---------------------------------------------------------------------------------------------
 // Saturation curve
 
-float KrinEngine::fastPow2 (float p)
-{
-    const float offset = p < 0.0f ? 1.0f : 0.0f;
-    const float q = std::max (p, -126.0f);
-    const float z = q - std::trunc (q) + offset;
-    const auto bits = (std::uint32_t) (((q + 121.274055f) + 27.728024f / (4.8425255f - z) - 1.4901291f * z) * 8388608.0f);
-    float result;
-    std::memcpy (&result, &bits, sizeof result);
-    return result;
-}
-
-float KrinEngine::fastTanh (float x)
-{
-    const float clamped = std::clamp (x, -10.0f, 10.0f);
-    return 2.0f / (1.0f + fastPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
-}
-
 __m128 KrinEngine::fastTanh4 (__m128 x)
 {
     const __m128 clamped = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-10.0f)), _mm_set1_ps (10.0f));
     const __m128 p = _mm_mul_ps (_mm_mul_ps (clamped, _mm_set1_ps (-2.0f)), _mm_set1_ps (1.442695f));
 
-    // fastPow2, lane by lane. |p| < 29 here (the clamp also turns NaN into -10), so the integer
-    // conversions cannot overflow and fastPow2's lower bound of -126 never applies.
+    // 2^p. |p| < 29 here (the clamp also turns NaN into -10), so the integer conversions cannot
+    // overflow and the approximation's lower bound of -126 never applies.
     const __m128 offset = _mm_and_ps (_mm_cmplt_ps (p, _mm_setzero_ps()), _mm_set1_ps (1.0f));
     const __m128 q = p;
     const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (q));

@@ -85,11 +85,9 @@ private:
                                                        const __m128 (&settled)[4]);
 
 public:
-    // Fast approximations of the saturation curve, also used by the tests.
-    static float fastPow2 (float p);
-    static float fastTanh (float x);
-
-    // fastTanh on four values at once, lane by lane with exactly the scalar operations.
+    // The input saturator's curve, a fast tanh, on four values at once: 2 / (1 + 2^p) - 1 with
+    // p = -2 log2(e) x, x clamped to [-10, 10], and 2^p from a rational approximation of its
+    // fractional part placed into the exponent bits.
     static __m128 fastTanh4 (__m128 x);
 
     // Fourth-order Lagrange polynomial through five values at the nodes 2 (h[0], the newest) down

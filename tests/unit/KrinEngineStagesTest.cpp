@@ -24,11 +24,27 @@ std::uint32_t bitsOf (float x)
 // ---------------------------------------------------------------------------------------------
 // Saturation curve and interpolation polynomial
 
-TEST (KrinEngineCurves, FastPow2OfZeroIsExactlyOne)
+// The curves as stated, one value at a time.
+float statedPow2 (float p)
 {
-    EXPECT_EQ (bitsOf (KrinEngine::fastPow2 (0.0f)), bitsOf (1.0f));
-    EXPECT_NEAR (KrinEngine::fastPow2 (3.5f), std::exp2 (3.5f), 1e-3f * std::exp2 (3.5f));
-    EXPECT_NEAR (KrinEngine::fastPow2 (-7.25f), std::exp2 (-7.25f), 1e-3f * std::exp2 (-7.25f));
+    const float offset = p < 0.0f ? 1.0f : 0.0f;
+    const float q = std::max (p, -126.0f);
+    const float z = q - std::trunc (q) + offset;
+    const auto bits = (std::uint32_t) (((q + 121.274055f) + 27.728024f / (4.8425255f - z) - 1.4901291f * z) * 8388608.0f);
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+
+float statedTanh (float x)
+{
+    const float clamped = std::clamp (x, -10.0f, 10.0f);
+    return 2.0f / (1.0f + statedPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
+}
+
+float engineTanh (float x)
+{
+    return _mm_cvtss_f32 (KrinEngine::fastTanh4 (_mm_set1_ps (x)));
 }
 
 TEST (KrinEngineCurves, FastTanhFollowsTheHyperbolicTangent)
@@ -38,15 +54,15 @@ TEST (KrinEngineCurves, FastTanhFollowsTheHyperbolicTangent)
         float x, expected;
     };
     for (const Case c : { Case { 0.1f, 0.099678f }, Case { 1.0f, 0.761605f }, Case { 2.0f, 0.964029f } })
-        EXPECT_NEAR (KrinEngine::fastTanh (c.x), c.expected, 2e-6f) << c.x;
+        EXPECT_NEAR (engineTanh (c.x), c.expected, 2e-6f) << c.x;
 
-    EXPECT_EQ (KrinEngine::fastTanh (0.0f), 0.0f);
-    EXPECT_EQ (KrinEngine::fastTanh (10.0f), 1.0f);
-    EXPECT_EQ (KrinEngine::fastTanh (25.0f), KrinEngine::fastTanh (10.0f));
-    EXPECT_EQ (KrinEngine::fastTanh (-25.0f), KrinEngine::fastTanh (-10.0f));
+    EXPECT_EQ (engineTanh (0.0f), 0.0f);
+    EXPECT_EQ (engineTanh (10.0f), 1.0f);
+    EXPECT_EQ (engineTanh (25.0f), engineTanh (10.0f));
+    EXPECT_EQ (engineTanh (-25.0f), engineTanh (-10.0f));
 }
 
-TEST (KrinEngineCurves, VectorTanhMatchesTheScalarCurveExactly)
+TEST (KrinEngineCurves, VectorTanhMatchesTheStatedCurveExactly)
 {
     std::vector<float> inputs { 0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 10.0f, -10.0f, 11.0f, -1e9f, 1e-30f, -3.0f };
     for (float x = -12.0f; x <= 12.0f; x += 0.00731f)
@@ -57,7 +73,7 @@ TEST (KrinEngineCurves, VectorTanhMatchesTheScalarCurveExactly)
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, KrinEngine::fastTanh4 (_mm_loadu_ps (&inputs[i])));
         for (size_t k = 0; k < 4; ++k)
-            ASSERT_EQ (bitsOf (lanes[k]), bitsOf (KrinEngine::fastTanh (inputs[i + k]))) << inputs[i + k];
+            ASSERT_EQ (bitsOf (lanes[k]), bitsOf (statedTanh (inputs[i + k]))) << inputs[i + k];
     }
 }
 
@@ -65,7 +81,7 @@ TEST (KrinEngineCurves, FastTanhOfASubnormalIsZeroUnderDenormalsAreZero)
 {
     EngineFixtureProcessor withFtzDaz;
     volatile float tiny = 1e-40f;
-    EXPECT_EQ (KrinEngine::fastTanh (tiny), 0.0f);
+    EXPECT_EQ (engineTanh (tiny), 0.0f);
 }
 
 TEST (KrinEngineCurves, Lagrange5GoesThroughItsNodesAndReproducesQuartics)
@@ -619,8 +635,8 @@ TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
         float expectLeft = l * g, expectRight = r * g;
         probe.saturateInput (l, r);
         reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), [] (float& a, float& b) {
-            a = KrinEngine::fastTanh (a);
-            b = KrinEngine::fastTanh (b);
+            a = statedTanh (a);
+            b = statedTanh (b);
         });
         ASSERT_TRUE (sameBits (l, expectLeft, n));
         ASSERT_TRUE (sameBits (r, expectRight, n));
