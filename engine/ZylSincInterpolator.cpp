@@ -89,29 +89,9 @@ void ZylSincInterpolator::pushSample (float value)
     push (historyLeft, value);
 }
 
-float ZylSincInterpolator::evaluate (const float* history, float frac) const
-{
-    const float* const sincs = getSincTable();
-    const float* const windows = getWindowTable();
-    float sum = 0.0f;
-    for (int k = 0; k < numTaps; ++k)
-    {
-        const float distance = (float) (k + 1) - frac;
-        const float position = distance * (float) tableResolution;
-        const int whole = (int) position;
-        const float f = position - (float) whole;
-        const int i = whole < tableSize - 2 ? whole : tableSize - 2;
-
-        const float sinc = sincs[i] + (sincs[i + 1] - sincs[i]) * f;
-        const float window = windows[i] + (windows[i + 1] - windows[i]) * f;
-        sum += sinc * window * history[k];
-    }
-    return outputGain * sum;
-}
-
-// evaluate for two channels, with two taps of both in the four lanes (left k, right k, left k + 1,
-// right k + 1). Every lane does exactly the scalar operations, and the products are summed per
-// channel in tap order as in evaluate.
+// Two channels, with two taps of both in the four lanes (left k, right k, left k + 1, right k + 1).
+// Every lane does the operations one channel would, and the products are summed per channel in tap
+// order.
 void ZylSincInterpolator::evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
                                         float& outLeft, float& outRight) const
 {
@@ -158,11 +138,6 @@ void ZylSincInterpolator::interpolatePair (const ZylSincInterpolator& rightChann
                                            float& left, float& right) const
 {
     evaluatePair (historyLeft, rightChannel.historyLeft, fracLeft, fracRight, left, right);
-}
-
-float ZylSincInterpolator::interpolate (float frac) const
-{
-    return evaluate (historyLeft, frac);
 }
 
 void ZylSincInterpolator::clearHistory()
