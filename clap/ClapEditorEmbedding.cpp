@@ -39,7 +39,9 @@ void ClapEditorEmbedding::destroy()
     if (editor == nullptr)
         return;
 
+    // The processor hands out its live editor again; it must not hand out one that is gone.
     editor->removeComponentListener (this);
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
 
