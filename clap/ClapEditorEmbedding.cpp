@@ -39,7 +39,7 @@ void ClapEditorEmbedding::destroy()
     if (editor == nullptr)
         return;
 
-    // The processor hands out its live editor again; it must not hand out one that is gone.
+    // Like the framework's own clients, tell the processor first; debug builds of the framework check it.
     editor->removeComponentListener (this);
     processor.editorBeingDeleted (editor.get());
     editor.reset();
