@@ -88,29 +88,28 @@ int ZylAudioProcessorEditor::sizeAtScale (int designSize, float scale)
     return (int) ((double) designSize * (double) scale + 1.0e-3);
 }
 
-juce::PropertiesFile* ZylAudioProcessorEditor::userSettings() const
+juce::PropertiesFile& ZylAudioProcessorEditor::userSettings() const
 {
-    return audioProcessor.properties->applicationProperties.getUserSettings();
+    return *audioProcessor.properties->applicationProperties.getUserSettings();
 }
 
 float ZylAudioProcessorEditor::readStoredScale() const
 {
+    auto& settings = userSettings();
     const auto& settingsObject = *audioProcessor.properties;
-    const auto* settings = userSettings();
-    const double stored = settings != nullptr
-                              ? settings->getDoubleValue (settingsObject.scaleProperty, settingsObject.defaultScale)
-                              : (double) settingsObject.defaultScale;
-    return openingScale (stored);
+
+    // Every plug-in instance in the process keeps its own copy of the settings, so the scale another
+    // one's editor stored since this one started is only in the file.
+    const juce::ScopedLock lock (settings.getLock());
+    settings.reload();
+    return openingScale (settings.getDoubleValue (settingsObject.scaleProperty, settingsObject.defaultScale));
 }
 
 void ZylAudioProcessorEditor::storeScale (float scale)
 {
-    auto* settings = userSettings();
-
-    if (settings == nullptr)
-        return;
+    auto& settings = userSettings();
 
     // A failed save is of no consequence to the open window; the scale still applies to it.
-    settings->setValue (audioProcessor.properties->scaleProperty, (double) scale);
-    settings->saveIfNeeded();
+    settings.setValue (audioProcessor.properties->scaleProperty, (double) scale);
+    settings.saveIfNeeded();
 }

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, HostResizeTest,
 // Whatever width the editor is left at, the next editor, of this instance or any other, opens at it.
 TEST_F (EditorTest, ReopensAtTheSizeItWasLeftAt)
 {
+    ZylAudioProcessor other;
+
     for (int width : { 120, 121, 331, 743, 903, 1204, 1999, 2407, 2408 })
     {
         int leftHeight = 0;
@@ -117,7 +119,6 @@ TEST_F (EditorTest, ReopensAtTheSizeItWasLeftAt)
             leftHeight = editor->getHeight();
         }
 
-        ZylAudioProcessor other;
         const ZylAudioProcessorEditor next (other);
         EXPECT_EQ (next.getWidth(), width);
         // The height follows from the width alone, and may differ by the ratio's rounding.
