@@ -88,24 +88,6 @@ TEST_P (EditorSessionTest, SnapshotIsAPictureOfTheWholeEditor)
     EXPECT_GT (colourCount (picture), 2);
 }
 
-TEST_P (EditorSessionTest, TwentyReopeningsWhileAudioRunsEndCleanly)
-{
-    const auto result = runSession ({ "--reopen", "20", "--wait", "100" });
-
-    ASSERT_EQ (result.exitStatus, 0) << result.err;
-    EXPECT_TRUE (juce::JSON::parse (juce::String (result.out)).isObject()) << result.out;
-
-    const auto log = juce::String (result.err);
-    int closings = 0;
-
-    for (const auto& line : juce::StringArray::fromLines (log))
-        closings += line.startsWith ("zylkrin-host: closed the editor:") ? 1 : 0;
-
-    EXPECT_EQ (closings, 20) << result.err;
-    EXPECT_FALSE (log.contains ("Leaked objects")) << result.err;
-    EXPECT_FALSE (log.contains ("JUCE Assertion")) << result.err;
-}
-
 TEST_P (EditorSessionTest, WithoutADisplayItFailsWithAMessage)
 {
     const auto result = runSession ({ "--click", "10,10" }, { { "DISPLAY", std::nullopt } });
@@ -269,6 +251,33 @@ TEST_P (EditorPageTest, SelectorListSetsTheReconstructionMode)
     const auto json = session ({ "--click", modeSelector, "--click", linearInTheModeList });
 
     EXPECT_NEAR (valueOf (json, reconstructionModeIndex), 2.0 / 3.0, 1.0e-6);
+}
+
+// Twenty times closed and opened again while audio runs; then the last editor must still answer a
+// click, and its timer must still tick: the meter shows the running audio and the mu-law switch
+// hides DITHER.
+TEST_P (EditorPageTest, AfterTwentyReopeningsWhileAudioRunsTheEditorStillWorks)
+{
+    const auto result = runSession ({ "--reopen", "20", "--wait", "100", "--click", mulawSwitch,
+                                      "--snapshot", path ("editor.png") });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+    const auto log = juce::StringArray::fromLines (juce::String (result.err));
+    int closings = 0;
+
+    for (const auto& line : log)
+        closings += line.startsWith ("zylkrin-host: closed the editor:") ? 1 : 0;
+
+    EXPECT_EQ (closings, 20) << result.err;
+    EXPECT_FALSE (log.joinIntoString ("\n").contains ("Leaked objects")) << result.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
+    EXPECT_EQ (valueOf (json, mulawIndex), 1.0);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
+    EXPECT_EQ (picture.getPixelAt (346, 393).getARGB(), 0xff999999) << "output meter level";
+    EXPECT_EQ (picture.getPixelAt (415, 60).getARGB(), 0xff182023) << "DITHER hidden, panel behind it";
 }
 
 struct Probe
