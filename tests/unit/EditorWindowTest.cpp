@@ -66,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, StoredScaleTest,
                                              StoredScaleCase { "1.2345678", 743, 582, 1.2342193126678467 },
                                              StoredScaleCase { "0.05", 60, 47, 0.0 },
                                              StoredScaleCase { "-1", 60, 47, 0.0 },
-                                             StoredScaleCase { "large", 60, 47, 0.0 },
+                                             StoredScaleCase { "abc", 60, 47, 0.0 },
+                                             StoredScaleCase { "-inf", 60, 47, 0.0 },
                                              StoredScaleCase { "nan", 60, 47, 0.0 },
                                              StoredScaleCase { "4.5", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e30", 2408, 1888, 4.0 },
+                                             StoredScaleCase { "1e300", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e400", 2408, 1888, 4.0 },
                                              StoredScaleCase { "inf", 2408, 1888, 4.0 }));
 
