@@ -279,3 +279,18 @@ TEST_F (EditorPageTest, DrawsTheDesign)
     EXPECT_TRUE (near (294, 58, 0xff7a8c96)) << "Mu-LAW, off";
     EXPECT_TRUE (near (560, 399, 0xff232323)) << "the gap between the output meter's two bars";
 }
+
+// Whatever faces were found before the editor opened, its text comes from the embedded Roboto faces.
+TEST_F (EditorPageTest, ResolvesItsFontsThroughItsOwnLookAndFeelWhateverWasCachedBefore)
+{
+    editor.reset();
+    juce::Typeface::clearTypefaceCache();
+    const auto systemFace = juce::Font ("Arial Black", 17.0f, juce::Font::plain).getTypefacePtr();
+
+    const auto reopened = openEditor();
+    const auto face = juce::Font ("Arial Black", 17.0f, juce::Font::plain).getTypefacePtr();
+
+    EXPECT_NE (face, systemFace);
+    EXPECT_EQ (face->getName(), "Roboto");
+    EXPECT_EQ (face->getStyle(), "Black");
+}
