@@ -37,8 +37,8 @@ ZylAudioProcessorEditor::ZylAudioProcessorEditor (ZylAudioProcessor& processorTo
 
 ZylAudioProcessorEditor::~ZylAudioProcessorEditor()
 {
-    // The page goes while its look and feel is still the installed default, so nothing of it ever
-    // resolves a colour or a font through another one.
+    // The page goes first, while the look and feel its buttons draw with is still there; only then is
+    // the process-wide default handed on.
     subComponent.reset();
     handOverLookAndFeel();
 }
@@ -47,6 +47,10 @@ void ZylAudioProcessorEditor::installLookAndFeel()
 {
     liveEditorLookAndFeels().add (&editorLookAndFeel);
     juce::Desktop::getInstance().setDefaultLookAndFeel (&editorLookAndFeel);
+
+    // Faces found while another look and feel was the default would otherwise stay in the framework's
+    // cache and stand in for the editor's own.
+    juce::Typeface::clearTypefaceCache();
 }
 
 void ZylAudioProcessorEditor::handOverLookAndFeel()
@@ -73,12 +77,11 @@ void ZylAudioProcessorEditor::resized()
 
 float ZylAudioProcessorEditor::openingScale (double storedScale)
 {
-    const auto scale = (float) storedScale;
-
-    if (! (scale >= minimumScale))
+    // Bounded while still in double precision: a value beyond the float range must not be converted.
+    if (! (storedScale >= (double) minimumScale))
         return minimumScale;
 
-    return juce::jmin (scale, maximumScale);
+    return (float) juce::jmin (storedScale, (double) maximumScale);
 }
 
 int ZylAudioProcessorEditor::sizeAtScale (int designSize, float scale)

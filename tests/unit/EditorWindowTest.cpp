@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/unit/EditorRendering.h"
 #include "tests/unit/EditorTestSupport.h"
 #include "tests/unit/SubComponentProbe.h"
 
@@ -66,10 +67,12 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, StoredScaleTest,
                                              StoredScaleCase { "1.2345678", 743, 582, 1.2342193126678467 },
                                              StoredScaleCase { "0.05", 60, 47, 0.0 },
                                              StoredScaleCase { "-1", 60, 47, 0.0 },
-                                             StoredScaleCase { "large", 60, 47, 0.0 },
+                                             StoredScaleCase { "abc", 60, 47, 0.0 },
+                                             StoredScaleCase { "-inf", 60, 47, 0.0 },
                                              StoredScaleCase { "nan", 60, 47, 0.0 },
                                              StoredScaleCase { "4.5", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e30", 2408, 1888, 4.0 },
+                                             StoredScaleCase { "1e300", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e400", 2408, 1888, 4.0 },
                                              StoredScaleCase { "inf", 2408, 1888, 4.0 }));
 
@@ -170,8 +173,8 @@ TEST_P (TwoEditorsTest, ClosingEitherLeavesTheOtherALiveLookAndFeel)
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), stayingLookAndFeel);
 
     // The one left open still draws everything, its MIDI LEARN and CLEAR buttons included.
-    const auto image = staying->createComponentSnapshot (staying->getLocalBounds());
-    EXPECT_EQ (image.getWidth(), 602);
+    const auto image = EditorRendering::render (*staying);
+    EXPECT_EQ (image.getPixelAt (6, 200), juce::Colour (0xff0078ad)) << "the background";
     pumpMessagesFor (100);
 
     staying.reset();
