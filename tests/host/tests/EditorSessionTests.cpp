@@ -241,9 +241,10 @@ TEST_P (EditorPageTest, DoubleClickSetsATurnedKnobBackToItsDefault)
 
 TEST_P (EditorPageTest, TypingIntoAKnobsValueBoxSetsItsParameter)
 {
-    const auto json = session ({ "--click", drywetValueBox, "--type", "50\n" });
+    // "%" needs shift on the keyboard; the newline is the return key that ends the entry.
+    const auto json = session ({ "--click", drywetValueBox, "--type", "25%\n" });
 
-    EXPECT_EQ (parameterList (json)[drywetIndex]["text"].toString(), "50.00 %");
+    EXPECT_EQ (parameterList (json)[drywetIndex]["text"].toString(), "25.00 %");
 }
 
 TEST_P (EditorPageTest, SelectorListSetsTheReconstructionMode)
