@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class IZylLookAndFeel;
 class ZylAudioProcessor;
 
 // The editor's page, laid out in the fixed coordinates of a 602 x 472 design: the background, the
