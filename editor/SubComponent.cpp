@@ -10,7 +10,7 @@ namespace
 const juce::Rectangle<int> designBounds { 0, 0, 602, 472 };
 } // namespace
 
-SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookAndFeel, juce::Component*)
+SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component*)
     : audioProcessor (processor)
 {
     setOpaque (true);
@@ -18,7 +18,7 @@ SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookA
     createVersionCaption();
     createControls();
     createCaptions();
-    createMidiButtons (lookAndFeel);
+    createMidiButtons (zylLookAndFeel);
     createMeters();
     attachControls();
     startTimer (40);
@@ -150,11 +150,11 @@ void SubComponent::createCaptions()
     addCaption ({}, "DRY / WET", *drywetKnob, underKnob);
 }
 
-void SubComponent::createMidiButtons (IZylLookAndFeel& lookAndFeel)
+void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
 {
     const auto create = [&] (const juce::String& text, bool momentary)
     {
-        auto button = std::make_unique<ZylSimpleTextButtonComponent> (lookAndFeel, text, momentary);
+        auto button = std::make_unique<ZylSimpleTextButtonComponent> (zylLookAndFeel, text, momentary);
         button->setToggleState (false, juce::dontSendNotification);
         button->addListener (this);
         addAndMakeVisible (*button);

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class IZylLookAndFeel;
 class ZylAudioProcessor;
 
 // The editor's page, laid out in the fixed coordinates of a 602 x 472 design: the background, the
@@ -22,7 +21,7 @@ class SubComponent : public juce::Component, public juce::Timer, public juce::Bu
 {
 public:
     // parent: the editor that holds the page; the page needs nothing of it.
-    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookAndFeel, juce::Component* parent);
+    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component* parent);
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -38,7 +37,7 @@ private:
     void createVersionCaption();
     void createControls();
     void createCaptions();
-    void createMidiButtons (IZylLookAndFeel& lookAndFeel);
+    void createMidiButtons (IZylLookAndFeel& zylLookAndFeel);
     void createMeters();
     void attachControls();
 
