@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ControllerMap.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String noId;
@@ -9,6 +11,11 @@ const juce::String noId;
 bool ControllerMap::contains (int controller) const noexcept
 {
     return isController (controller) && used[(size_t) controller];
+}
+
+int ControllerMap::size() const noexcept
+{
+    return (int) std::count (used.begin(), used.end(), true);
 }
 
 const juce::String& ControllerMap::operator[] (int controller) const noexcept

@@ -18,6 +18,9 @@ public:
 
     bool contains (int controller) const noexcept;
 
+    // The number of controllers with an entry.
+    int size() const noexcept;
+
     // The id the controller maps to; an empty id when it has no entry.
     const juce::String& operator[] (int controller) const noexcept;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/Params.h"
 
+#include "engine/ConverterRate.h"
+
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -25,13 +27,13 @@ juce::String plain (float v)                     { return twoDecimals (v); }
 
 juce::String sampleRateText (float v)
 {
-    return juce::String ((int) std::floor (v * 47500.0f + 500.0f)) + " Hz";
+    return juce::String ((int) std::floor (ConverterRate::hertzFor (v))) + " Hz";
 }
 
-// Dividing by 47499.5 rather than 47500 makes every displayed rate survive being typed back in.
+// Dividing by half a hertz less than the span makes every displayed rate survive being typed back in.
 float sampleRateFromText (const juce::String& t)
 {
-    return (float) ((t.getDoubleValue() - 500.0) / 47499.5);
+    return (float) ((t.getDoubleValue() - ConverterRate::lowestHz) / (ConverterRate::spanHz - 0.5));
 }
 
 juce::String bitsText (float v)                  { return juce::String ((int) std::floor (v * 12.0f + 4.0f)); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+#include "engine/ConverterRate.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -141,7 +143,7 @@ bool ZylAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZylAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZylAudioProcessorEditor (*this);
 }
 
 bool ZylAudioProcessor::hasEditor() const { return true; }
@@ -326,10 +328,10 @@ ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xm
 
 void ZylAudioProcessor::migrateFromVersion (int version)
 {
-    // Version 1 stored the rate as 1000 Hz + 43100 Hz * v, now it is 500 Hz + 47500 Hz * v;
-    // versions 1 and 2 stored jitter ten times larger.
+    // Version 1 stored the rate as 1000 Hz + 43100 Hz * v; versions 1 and 2 stored jitter ten times larger.
     if (version <= 1)
-        setParameterFromOwnValue (params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - 500.0f) / 47500.0f; });
+        setParameterFromOwnValue (params->samplerateId, [] (float v)
+                                  { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
 
     if (version <= 2)
         setParameterFromOwnValue (params->jitterId, [] (float v) { return v / 10.0f; });
