@@ -157,6 +157,19 @@ TEST_F (PresetBar, MissingFolderOrLoopingTreeStepsCalmly)
     EXPECT_EQ (currentEntry(), "X/b.zylkrin");
 }
 
+TEST_F (PresetBar, ArrowsStepOnlyThroughTheFoldersOneWalkLists)
+{
+    // The top folder and the first 1000 of 1003 subfolders; the same folders the menu lists.
+    for (int i = 0; i < 1003; ++i)
+        makeEntry (juce::String::formatted ("F%04d/p.zylkrin", i));
+
+    makeCurrent (path ("F0998/p.zylkrin"));
+    bar.nextPreset (1);
+    EXPECT_EQ (currentEntry(), "F0999/p.zylkrin");
+    bar.nextPreset (1);
+    EXPECT_EQ (currentEntry(), "F0999/p.zylkrin");
+}
+
 TEST_F (PresetBar, PollShowsTheNameOfAHostStateRestoredOnAnotherThread)
 {
     EXPECT_EQ (bar.getShownPresetName(), "Default");
