@@ -24,7 +24,7 @@ class SubComponent : public juce::Component, public juce::Timer, public juce::Bu
 {
 public:
     // parent: the editor that holds the page; the page needs nothing of it.
-    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookAndFeel, juce::Component* parent);
+    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colours, juce::Component* parent);
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -42,7 +42,7 @@ private:
     void createControls();
     void createCaptions();
     void createPresetSection (IZylLookAndFeel& colours);
-    void createMidiButtons (IZylLookAndFeel& lookAndFeel);
+    void createMidiButtons (IZylLookAndFeel& colours);
     void createMeters();
     void attachControls();
 
