@@ -13,8 +13,6 @@ ToolbarComponent::ToolbarComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& 
                                     IZylProcessorInterface* presetInterface, ZylPropertiesBase& settings)
     : popupMenu (menu), zylLookAndFeel (colours), processorInterface (presetInterface)
 {
-    scaleFactor = 1.0f;
-
     presetBar = std::make_unique<PresetComponent> (popupMenu, zylLookAndFeel, processorInterface);
     addAndMakeVisible (*presetBar);
 
@@ -28,8 +26,6 @@ ToolbarComponent::ToolbarComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& 
     undoIcon = makeIcon (BinaryData::undo24px_svg, BinaryData::undo24px_svgSize);
     redoIcon = makeIcon (BinaryData::redo24px_svg, BinaryData::redo24px_svgSize);
 
-    centred = false;
-    xOffset = 0;
     setInterceptsMouseClicks (false, true);
 }
 
@@ -72,6 +68,8 @@ void ToolbarComponent::buttonClicked (juce::Button* button)
     if (! button->getToggleState())
         return;
 
+    // The browser icon shows the browser panel and the save icon opens the panel's save dialog; both
+    // act once the panel exists.
     if (button == undoIcon.get())
         processorInterface->undo();
     else if (button == redoIcon.get())
