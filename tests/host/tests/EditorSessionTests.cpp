@@ -322,6 +322,7 @@ TEST_P (EditorPageTest, SnapshotShowsTheDesignAtKnownPlaces)
 // presets of the folder's top level, one 21-pixel row each.
 const std::string rightArrow = "273,19";
 const std::string presetBarMiddle = "150,19";
+const std::string firstPresetInTheMenu = "100,75";
 const std::string secondPresetInTheMenu = "100,96";
 const std::string undoIcon = "370,18";
 const std::string redoIcon = "398,18";
@@ -336,6 +337,17 @@ class PresetBarSessionTest : public EditorPageTest
 {
 protected:
     juce::File presetFolder() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin/presets"); }
+
+    // A folder of the user's own, whose top level holds A (volume 0.1) and B (volume 0.9); its
+    // subfolder keeps the factory presets out.
+    void makeOwnPresets()
+    {
+        ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
+        for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
+            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
+                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
+                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
+    }
 
     // Every parameter of the session holds the value the preset file gives it (its default where the
     // file has none), as loading converts the values of a version-1 file: the sample rate to its wider
@@ -373,16 +385,23 @@ TEST_P (PresetBarSessionTest, RightArrowLoadsTheNextFactoryPreset)
 
 TEST_P (PresetBarSessionTest, PressOnTheBarOpensTheMenuAndAClickOnAnItemLoadsIt)
 {
-    // A folder of the user's own (a subfolder keeps the factory presets out).
-    ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
-    for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
-        ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
-                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" volume=\""
-                                           + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
-
+    makeOwnPresets();
     const auto json = session ({ "--click", presetBarMiddle, "--wait", "300", "--click", secondPresetInTheMenu });
 
     EXPECT_NEAR (valueOf (json, volumeIndex), 0.9, 1.0e-6);
+}
+
+TEST_P (PresetBarSessionTest, ClosingTheEditorWhileTheMenuIsOpenDropsTheMenu)
+{
+    makeOwnPresets();
+    const auto result = runSession ({ "--click", presetBarMiddle, "--wait", "300", "--reopen", "1", "--click",
+                                      firstPresetInTheMenu });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.err.find ("Leaked objects"), std::string::npos) << result.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
+    EXPECT_NEAR (valueOf (json, volumeIndex), volumeDefault, 1.0e-6);
 }
 
 TEST_P (PresetBarSessionTest, UndoIconUndoesAKnobDragAndRedoBringsItBack)
