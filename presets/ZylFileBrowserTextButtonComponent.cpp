@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/ZylFileBrowserTextButtonComponent.h"
+
+ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
+    : juce::Button ("no name")
+{
+}
+
+ZylFileBrowserTextButtonComponent::~ZylFileBrowserTextButtonComponent() = default;
+
+void ZylFileBrowserTextButtonComponent::setupButton (const juce::String& caption, float scale, bool shouldFlashOnClick)
+{
+    buttonText = caption;
+    flashOnClick = shouldFlashOnClick;
+    buttonScale = scale;
+    setClickingTogglesState (true);
+    setWantsKeyboardFocus (false);
+}
+
+void ZylFileBrowserTextButtonComponent::setButtonScale (float scale)
+{
+    buttonScale = scale;
+    repaint();
+}
+
+void ZylFileBrowserTextButtonComponent::clicked()
+{
+    if (! flashOnClick)
+        return;
+
+    // The listeners run after this, so they always find the state on.
+    setToggleState (true, juce::dontSendNotification);
+    startTimer (flashMilliseconds);
+}
+
+void ZylFileBrowserTextButtonComponent::timerCallback()
+{
+    stopTimer();
+    setToggleState (false, juce::dontSendNotification);
+    repaint();
+}
+
+void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bool isDown)
+{
+    const juce::Colour light (0xffaaaaaa), dark (0xff121212);
+    const auto fill = isDown ? light : light.interpolatedWith (dark, 0.8f);
+    auto textColour = isDown ? dark : light;
+
+    g.setColour (fill);
+    g.fillRect (1, 1, getWidth() - 1, getHeight() - 1);
+
+    if (! isEnabled())
+        textColour = juce::Colour (0xff777777);
+
+    g.setColour (textColour);
+    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold));
+    g.drawText (buttonText, 4, 0, getWidth() - 8, getHeight(), juce::Justification::centred, true);
+}
