@@ -4,6 +4,11 @@
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
+bool PresetFileChanges::isExistingFile (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
 bool PresetFileChanges::isAcceptableName (const juce::String& name)
 {
     return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.contains ("..");
@@ -13,7 +18,7 @@ juce::File PresetFileChanges::renamePreset (const juce::File& presetFile, const 
 {
     const auto name = typedName.trim();
 
-    if (! isAcceptableName (name) || ! presetFile.existsAsFile())
+    if (! isAcceptableName (name) || ! isExistingFile (presetFile.getFullPathName()))
         return {};
 
     const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());

@@ -38,6 +38,9 @@ public:
     // tags are joined by single blanks.
     static juce::String normaliseTags (const juce::String& typedTags);
 
+    // The path names an existing file that is not a folder.
+    static bool isExistingFile (const juce::String& path);
+
 private:
     static bool isAcceptableName (const juce::String& name);
 };
