@@ -14,8 +14,7 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
                                         const juce::String& currentPath, int& callCounter, int& itemCounter,
                                         PresetFolderTree::WalkPath& walk)
 {
-    // A relative path would be read against the working folder, which is no preset folder.
-    if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath))
+    if (! PresetFolderTree::isUsableFolderPath (folderPath))
         return;
 
     const juce::File folder (juce::File::addTrailingSeparator (folderPath));

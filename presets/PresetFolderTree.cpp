@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+bool PresetFolderTree::isUsableFolderPath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
+
 juce::Array<juce::File> PresetFolderTree::presetFilesIn (const juce::File& folder, const juce::String& extension)
 {
     // The extension's case does not matter, as when the preset is saved; the system's own wildcard

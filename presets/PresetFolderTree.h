@@ -16,6 +16,9 @@ public:
     // The real paths of the folders that one walk is inside, from the top folder down.
     using WalkPath = juce::StringArray;
 
+    // Only an absolute path names a preset folder; a relative one would be read against the working folder.
+    static bool isUsableFolderPath (const juce::String& path);
+
     static juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension);
     static juce::Array<juce::File> subfoldersOf (const juce::File& folder);
 

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/ZylIconButtonComponent.h"
+
+ZylIconButtonComponent::ZylIconButtonComponent (const juce::String& svgText, juce::Colour onColourToUse,
+                                                juce::Colour offColourToUse, bool isMomentary)
+    : ZylButton ({}, isMomentary)
+{
+    const auto svg = juce::parseXML (svgText);
+    offDrawable = makeDrawable (svg.get(), offColourToUse);
+    onDrawable = makeDrawable (svg.get(), onColourToUse);
+    hoverDrawable = makeDrawable (svg.get(), onColourToUse.brighter (hoverBrightening));
+
+    offColour = offColourToUse;
+    hoverColour = onColourToUse.brighter (hoverBrightening);
+    onColour = onColourToUse;
+    updateVisibility();
+}
+
+// Declared in reverse, so the members go in the order on, hover, off.
+ZylIconButtonComponent::~ZylIconButtonComponent() = default;
+
+std::unique_ptr<juce::Drawable> ZylIconButtonComponent::makeDrawable (const juce::XmlElement* svg, juce::Colour colour)
+{
+    if (svg == nullptr)
+        return {};
+
+    auto drawable = juce::Drawable::createFromSVG (*svg);
+
+    if (drawable == nullptr)
+        return {};
+
+    addAndMakeVisible (*drawable);
+    drawable->replaceColour (juce::Colours::black, colour);
+    return drawable;
+}
+
+void ZylIconButtonComponent::updateVisibility()
+{
+    auto* shown = isHovering ? hoverDrawable.get() : (getToggleState() ? onDrawable.get() : offDrawable.get());
+
+    for (auto* drawable : { offDrawable.get(), hoverDrawable.get(), onDrawable.get() })
+        if (drawable != nullptr)
+            drawable->setVisible (drawable == shown);
+
+    repaint();
+}
+
+void ZylIconButtonComponent::mouseEnter (const juce::MouseEvent&)
+{
+    isHovering = true;
+    updateVisibility();
+}
+
+void ZylIconButtonComponent::mouseExit (const juce::MouseEvent&)
+{
+    isHovering = false;
+    updateVisibility();
+}
+
+void ZylIconButtonComponent::mouseDown (const juce::MouseEvent& event)
+{
+    isHovering = false;
+    updateVisibility();
+    ZylButton::mouseDown (event);
+}
+
+void ZylIconButtonComponent::mouseUp (const juce::MouseEvent& event)
+{
+    updateVisibility();
+    ZylButton::mouseUp (event);
+}
+
+void ZylIconButtonComponent::buttonStateChanged()
+{
+    updateVisibility();
+}
+
+// The look follows only the hover flag and the toggle state.
+void ZylIconButtonComponent::enablementChanged() {}
+
+void ZylIconButtonComponent::resized()
+{
+    const auto area = getLocalBounds();
+
+    for (auto* drawable : { offDrawable.get(), hoverDrawable.get(), onDrawable.get() })
+    {
+        if (drawable == nullptr)
+            continue;
+
+        drawable->setBounds (area);
+
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            drawable->setTransformToFit (area.toFloat(), juce::RectanglePlacement::centred);
+    }
+}
+
+// The visible drawable, a child, is the whole picture.
+void ZylIconButtonComponent::paintButton (juce::Graphics&, bool, bool) {}
