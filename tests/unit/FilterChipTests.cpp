@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One filter chip: its label, its size at the browser's scale, its click and its drawing.
 #include "presets/FilterComponent.h"
+#include "tests/unit/CountingChangeListener.h"
+#include "tests/unit/EditorRendering.h"
 #include "tests/unit/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -76,37 +78,19 @@ TEST (Chip, RescalingKeepsItsPositionAndTakesTheNewSize)
     EXPECT_FLOAT_EQ (chip.chipFont.getHeight(), 16.5f);
 }
 
-namespace
-{
-struct CountingListener : public juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
-    int messages = 0;
-};
-
-void releaseMouseOn (FilterComponent& chip, juce::Point<float> where)
-{
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), where, {}, 1.0f,
-                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                  &chip, &chip, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
-    chip.mouseUp (event);
-}
-} // namespace
-
 TEST (Chip, EachReleaseFlipsTheSelectionAndSendsOneChangeMessage)
 {
     FilterComponent chip ("Bass", "Bass", 1.0f);
-    CountingListener listener;
+    CountingChangeListener listener;
     chip.addChangeListener (&listener);
 
-    releaseMouseOn (chip, { 5.0f, 5.0f });
+    chip.mouseUp (EditorRendering::mouseEvent (chip, { 5.0f, 5.0f }));
     pumpMessagesFor (50);
     EXPECT_TRUE (chip.isSelected);
     EXPECT_EQ (listener.messages, 1);
 
     // Released outside the chip: the press began on it, so it still counts.
-    releaseMouseOn (chip, { -100.0f, 500.0f });
+    chip.mouseUp (EditorRendering::mouseEvent (chip, { -100.0f, 500.0f }));
     pumpMessagesFor (50);
     EXPECT_FALSE (chip.isSelected);
     EXPECT_EQ (listener.messages, 2);

@@ -2,6 +2,8 @@
 // The chip areas of the preset browser: replacing the chips, the selected keys and the flow layout.
 #include "presets/ZylFilterView.h"
 #include "presets/ZylPresetListBox.h"
+#include "tests/unit/CountingChangeListener.h"
+#include "tests/unit/EditorRendering.h"
 #include "tests/unit/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,6 @@
 
 namespace
 {
-struct CountingListener : public juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
-    int messages = 0;
-};
-
 // Chips with empty labels are exactly int(40 s) wide, so the expected places need no font metrics.
 struct ChipArea
 {
@@ -40,7 +36,7 @@ struct ChipArea
         return places;
     }
 
-    CountingListener listener;
+    CountingChangeListener listener;
     ZylPresetListBox list { "/nonexistent-zylkrin-presets/", 1.0f };
     ZylFilterView view;
 };
@@ -132,9 +128,7 @@ TEST (ChipArea, ChipsReportClicksToTheBrowserOnce)
     area.view.filterList->getFilterStrings();
     area.view.filterList->showComponents();
 
-    area.chips()[0]->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f,
-                                                0.0f, 0.0f, 0.0f, 0.0f, area.chips()[0], area.chips()[0],
-                                                juce::Time(), {}, juce::Time(), 1, false));
+    area.chips()[0]->mouseUp (EditorRendering::mouseEvent (*area.chips()[0], {}));
     pumpMessagesFor (50);
 
     EXPECT_EQ (area.listener.messages, 1);

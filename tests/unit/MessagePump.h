@@ -18,3 +18,15 @@ inline void pumpMessagesFor (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+// Runs the message thread's queue until the condition holds or the time is up; true when it holds.
+template <typename Condition>
+bool pumpMessagesUntil (Condition&& done, int timeoutMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessagesFor (5);
+
+    return done();
+}
