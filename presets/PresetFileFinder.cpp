@@ -60,9 +60,9 @@ void PresetFileFinder::sortNaturally (juce::Array<juce::File>& files)
         }
     } order;
 
-    // The natural comparison is not a strict weak order for every set of texts (its rules for blanks
-    // and leading zeros can contradict each other); a stable merge sort stays within the array
-    // whatever the comparison says, where an introsort may not.
+    // Nothing promises that the natural comparison is a strict weak order for every text (it mixes
+    // digit runs, blanks and case folding); a stable merge sort stays within the array whatever the
+    // comparison says, where an introsort relies on it.
     files.sort (order, true);
 }
 

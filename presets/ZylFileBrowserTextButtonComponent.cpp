@@ -4,6 +4,8 @@
 ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
     : juce::Button ("no name")
 {
+    // The caption is drawn from buttonText; the framework's own text would repeat the name.
+    setButtonText ({});
 }
 
 ZylFileBrowserTextButtonComponent::~ZylFileBrowserTextButtonComponent() = default;
@@ -30,6 +32,10 @@ void ZylFileBrowserTextButtonComponent::clicked()
 
     // The listeners run after this, so they always find the state on.
     setToggleState (true, juce::dontSendNotification);
+
+    // Stopped first: the framework's timer thread may not have counted the running timer down yet, and
+    // then starting it again would keep its old due time instead of giving the full flash.
+    stopTimer();
     startTimer (flashMilliseconds);
 }
 

@@ -419,8 +419,9 @@ void ZylPresetListBox::selectedRowsChanged (int)
 
 void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
-    // Stable merge sort: the natural comparison is not a strict weak order for every pair of texts,
-    // and a merge sort stays within the array whatever the comparison says.
+    // A stable merge sort: nothing promises that the natural comparison is a strict weak order for
+    // every text (names come from anywhere), and a merge sort stays within the array whatever the
+    // comparison says, where an introsort relies on it.
     PresetDataSorter sorter (newSortColumnId, isForwards);
     shownPresets.sort (sorter, true);
     refreshTable();
