@@ -7,6 +7,7 @@
 #include <BinaryData.h>
 
 #include <cstdio>
+#include <set>
 
 namespace
 {
@@ -304,7 +305,11 @@ void ZylPresetBrowserComponent::timerCallback()
         return;
 
     presetListBox->presetsLoaded = false;
+    showScanResult();
+}
 
+void ZylPresetBrowserComponent::showScanResult()
+{
     juce::StringArray keys, labels;
     presetListBox->getBanks (keys, labels);
     soundbankFilterView->initializeAllComponents (keys, labels);
@@ -318,21 +323,13 @@ void ZylPresetBrowserComponent::timerCallback()
 
 void ZylPresetBrowserComponent::collectTags (juce::StringArray& tags) const
 {
-    juce::StringArray lowerCaseTags;
+    // A set, so that thousands of presets with hundreds of tags stay well within one frame.
+    std::set<juce::String> collectedLowerCase;
 
     for (const auto& record : presetListBox->allPresets)
-    {
         for (const auto& tag : record.tagList)
-        {
-            const auto lowerCase = tag.toLowerCase();
-
-            if (tag.length() < 2 || lowerCaseTags.contains (lowerCase))
-                continue;
-
-            lowerCaseTags.add (lowerCase);
-            tags.add (tag);
-        }
-    }
+            if (tag.length() >= 2 && collectedLowerCase.insert (tag.toLowerCase()).second)
+                tags.add (tag);
 
     tags.sort (true);
 }

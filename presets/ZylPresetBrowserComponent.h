@@ -56,6 +56,10 @@ public:
     // Selects the current preset's row, alone, and scrolls it into view; nothing when it is not shown.
     void selectCurrentPreset();
 
+    // Rebuilds the soundbank and tag chips from the list's records and selects the current preset;
+    // the timer runs it once for each scan the list has taken over while the panel is showing.
+    void showScanResult();
+
     ZylBrowserLookAndFeel browserLookAndFeel;
     float margin = 20.0f;
     float soundbankTop = 200.0f;
