@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ZylPresetBrowserComponent.h"
 
+#include "BinaryData.h"
 #include "presets/PresetFileChanges.h"
 #include "processor/ZylConstants.h"
-
-#include <BinaryData.h>
 
 #include <cstdio>
 #include <set>
@@ -28,11 +27,6 @@ constexpr float scaleDownFactor = 0.95f;
 constexpr int takeOverPeriodMs = 200;
 // A stored scale of this or more is not taken; a missing entry reads as 99.
 constexpr float storedScaleLimit = 10.0f;
-
-juce::String svgText (const char* data, int size)
-{
-    return juce::String::fromUTF8 (data, size);
-}
 
 // The file of a path that the scan or the processor gave; File() for anything but an absolute path.
 juce::File fileAt (const juce::String& path)
@@ -133,7 +127,7 @@ void ZylPresetBrowserComponent::setUpSearchField()
 
 void ZylPresetBrowserComponent::setUpFavoritesButton()
 {
-    auto svg = svgText (BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize);
+    const auto svg = juce::String::fromUTF8 (BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize);
     favoritesButton = std::make_unique<ZylIconButtonComponent> (svg, starOnColour, starOffColour, false);
     favoritesButton->addListener (this);
     addAndMakeVisible (*favoritesButton);
@@ -208,30 +202,7 @@ void ZylPresetBrowserComponent::setScaling (float newScaling)
 
 void ZylPresetBrowserComponent::resized()
 {
-    const float s = scaling;
-    const float headerH = headerHeight();
-
-    margin = 20.0f * s;
-    const float wideColumn = ((float) getWidth() / 2.2f + 20.0f * s) + 10.0f * s;
-    leftColumnWidth = wideColumn > 360.0f * s ? wideColumn : 360.0f * s;
-    const float left = leftColumnWidth;
-
-    presetInfo->setBounds ((int) margin, (int) (0.5f * margin + headerH), (int) (left - 2.0f * margin), 10);
-    presetInfo->setSize (presetInfo->getWidth(), (int) (20.0f * s + (float) presetInfo->descriptionEditor.getBottom()));
-
-    const float searchX = 34.0f * s + 30.0f * s;
-    searchField->setBounds ((int) searchX, (int) ((float) presetInfo->getBottom() + 0.5f * margin),
-                            (int) ((left - searchX) - 74.0f * s), (int) (36.0f * s));
-
-    soundbankTop = (float) searchField->getBottom() + margin + 40.0f * s;
-
-    {
-        const auto height = (float) getHeight();
-        tagTop = (height - soundbankTop) * 0.5f + soundbankTop;
-        soundbankFilterView->setBounds ((int) margin, (int) soundbankTop, (int) (left - margin),
-                                        (int) ((tagTop - soundbankTop) - 2.0f * margin));
-        tagFilterView->setBounds ((int) margin, (int) tagTop, (int) (left - margin), (int) ((height - tagTop) - 8.0f * s));
-    }
+    layOutLeftColumn();
 
     // A new size lays the panel out again at once, for the parent's size; that layout is the result.
     const bool sizeChanges = getWidth() != parentComponent.getWidth() || getHeight() != parentComponent.getHeight();
@@ -240,9 +211,45 @@ void ZylPresetBrowserComponent::resized()
     if (sizeChanges)
         return;
 
+    layOutListAndButtons();
+    layOutSearchIconAndNameRow();
+
+    // Lays the chips out again for the new width.
+    soundbankFilterView->filterList->getFilterStrings();
+    tagFilterView->filterList->getFilterStrings();
+}
+
+void ZylPresetBrowserComponent::layOutLeftColumn()
+{
+    const float s = scaling;
+    const auto height = (float) getHeight();
+
+    margin = 20.0f * s;
+    const float wideColumn = ((float) getWidth() / 2.2f + 20.0f * s) + 10.0f * s;
+    leftColumnWidth = wideColumn > 360.0f * s ? wideColumn : 360.0f * s;
+    const float left = leftColumnWidth;
+
+    // The info panel's height follows from where its own layout put the description field.
+    presetInfo->setBounds ((int) margin, (int) (0.5f * margin + headerHeight()), (int) (left - 2.0f * margin), 10);
+    presetInfo->setSize (presetInfo->getWidth(), (int) (20.0f * s + (float) presetInfo->descriptionEditor.getBottom()));
+
+    const float searchX = 34.0f * s + 30.0f * s;
+    searchField->setBounds ((int) searchX, (int) ((float) presetInfo->getBottom() + 0.5f * margin),
+                            (int) ((left - searchX) - 74.0f * s), (int) (36.0f * s));
+
+    soundbankTop = (float) searchField->getBottom() + margin + 40.0f * s;
+    tagTop = (height - soundbankTop) * 0.5f + soundbankTop;
+    soundbankFilterView->setBounds ((int) margin, (int) soundbankTop, (int) (left - margin),
+                                    (int) ((tagTop - soundbankTop) - 2.0f * margin));
+    tagFilterView->setBounds ((int) margin, (int) tagTop, (int) (left - margin), (int) ((height - tagTop) - 8.0f * s));
+}
+
+void ZylPresetBrowserComponent::layOutListAndButtons()
+{
+    const float left = leftColumnWidth;
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
-    const float buttonSize = 40.0f * s;
+    const float buttonSize = 40.0f * scaling;
     const int buttonY = (int) ((height - buttonSize) - 1.0f);
 
     presetListBox->setBounds ((int) left, 0, (int) (width - left), (int) (height - buttonSize));
@@ -255,6 +262,13 @@ void ZylPresetBrowserComponent::resized()
     reloadButton.setBounds (scaleUpButton.getRight() + 1, buttonY, (int) textButtonWidth, (int) buttonSize);
     openFolderButton.setBounds (reloadButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
     closeButton.setBounds (openFolderButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+}
+
+void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
+{
+    const float s = scaling;
+    const float headerH = headerHeight();
+    const float left = leftColumnWidth;
 
     favoritesButton->setBounds ((int) ((float) searchField->getRight() + margin), searchField->getY(), (int) (34.0f * s),
                                 (int) (34.0f * s));
@@ -273,10 +287,6 @@ void ZylPresetBrowserComponent::resized()
 
     nameField.applyFontToAllText (browserFont.withHeight (headerFontRatio * headerH));
     nameField.setBounds (0, 0, (int) left, (int) ((float) (int) headerH - 2.0f * s));
-
-    // Lays the chips out again for the new width.
-    soundbankFilterView->filterList->getFilterStrings();
-    tagFilterView->filterList->getFilterStrings();
 }
 
 void ZylPresetBrowserComponent::paint (juce::Graphics& g)

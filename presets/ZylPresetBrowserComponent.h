@@ -99,6 +99,9 @@ private:
     void restoreScaling();
     void storeScaling();
     float headerHeight() const;
+    void layOutLeftColumn();
+    void layOutListAndButtons();
+    void layOutSearchIconAndNameRow();
 
     void collectTags (juce::StringArray& tags) const;
     void showSelectedPreset();

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace
+{
 struct LabelCase
 {
     const char* label;
@@ -18,6 +20,9 @@ struct LabelCase
 class ChipLabel : public ::testing::TestWithParam<LabelCase>
 {
 };
+
+void PrintTo (const LabelCase& c, std::ostream* out) { *out << '"' << c.label << '"'; }
+} // namespace
 
 TEST_P (ChipLabel, ShortensLongLabelsToTheirEnd)
 {
@@ -38,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P (
                        LabelCase { "äöüßäöüßäöüßäöüßäöüßäöüßäöüß", "äöüßäöüßäöüßäöüßäöüßäöüßäöüß" },
                        LabelCase { "Xäöüßäöüßäöüßäöüßäöüßäöüßäöüß", "...äöüßäöüßäöüßäöüßäöüßäöüßäöüß" }));
 
+namespace
+{
 struct SizeCase
 {
     float scale;
@@ -48,6 +55,9 @@ struct SizeCase
 class ChipSize : public ::testing::TestWithParam<SizeCase>
 {
 };
+
+void PrintTo (const SizeCase& c, std::ostream* out) { *out << "scale " << c.scale; }
+} // namespace
 
 TEST_P (ChipSize, IsTheLabelWidthPlusPaddingByRowHeight)
 {

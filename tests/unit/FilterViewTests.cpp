@@ -42,6 +42,8 @@ struct ChipArea
 };
 } // namespace
 
+namespace
+{
 struct FlowCase
 {
     float scale;
@@ -54,6 +56,12 @@ struct FlowCase
 class ChipFlow : public ::testing::TestWithParam<FlowCase>
 {
 };
+
+void PrintTo (const FlowCase& c, std::ostream* out)
+{
+    *out << c.numChips << " chips, width " << c.listWidth << ", scale " << c.scale;
+}
+} // namespace
 
 TEST_P (ChipFlow, FillsRowsLeftToRightKeepingRoomForTheScrollBar)
 {

@@ -145,16 +145,21 @@ struct Browser
 };
 } // namespace
 
-struct StoredScaleCase
+namespace
+{
+struct StoredBrowserScaleCase
 {
     const char* stored;
     float scale;
     const char* written;
 };
 
-class BrowserScale : public ::testing::TestWithParam<StoredScaleCase>
+class BrowserScale : public ::testing::TestWithParam<StoredBrowserScaleCase>
 {
 };
+
+void PrintTo (const StoredBrowserScaleCase& c, std::ostream* out) { *out << (*c.stored != 0 ? c.stored : "<missing>"); }
+} // namespace
 
 TEST_P (BrowserScale, IsRestoredClampedAndWrittenBack)
 {
@@ -165,14 +170,14 @@ TEST_P (BrowserScale, IsRestoredClampedAndWrittenBack)
 }
 
 INSTANTIATE_TEST_SUITE_P (Stored, BrowserScale,
-                          ::testing::Values (StoredScaleCase { "", 0.75f, "0.75" },
-                                             StoredScaleCase { "5", 1.5f, "1.5" },
-                                             StoredScaleCase { "1.2", 1.2f, "1.2" },
-                                             StoredScaleCase { "0.2", 0.41f, "0.41" },
-                                             StoredScaleCase { "-3", 0.41f, "0.41" },
-                                             StoredScaleCase { "word", 0.41f, "0.41" },
-                                             StoredScaleCase { "10", 0.75f, "0.75" },
-                                             StoredScaleCase { "1e9", 0.75f, "0.75" }));
+                          ::testing::Values (StoredBrowserScaleCase { "", 0.75f, "0.75" },
+                                             StoredBrowserScaleCase { "5", 1.5f, "1.5" },
+                                             StoredBrowserScaleCase { "1.2", 1.2f, "1.2" },
+                                             StoredBrowserScaleCase { "0.2", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "-3", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "word", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "10", 0.75f, "0.75" },
+                                             StoredBrowserScaleCase { "1e9", 0.75f, "0.75" }));
 
 TEST (BrowserScaleButtons, StepByFivePercentWithinTheLimits)
 {
@@ -383,6 +388,8 @@ TEST (BrowserSave, RenamesTheSelectedPresetEverywhereAndWritesTheEditedMetadata)
     EXPECT_FALSE (browser.saveShown());
 }
 
+namespace
+{
 struct RefusedRenameCase
 {
     const char* typedName;
@@ -392,6 +399,9 @@ struct RefusedRenameCase
 class BrowserSaveRefusedRename : public ::testing::TestWithParam<RefusedRenameCase>
 {
 };
+
+void PrintTo (const RefusedRenameCase& c, std::ostream* out) { *out << c.why; }
+} // namespace
 
 TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsTheyWere)
 {

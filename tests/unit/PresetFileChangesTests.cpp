@@ -33,6 +33,8 @@ struct PresetFolder
 };
 } // namespace
 
+namespace
+{
 struct RefusedName
 {
     const char* name;
@@ -42,6 +44,9 @@ struct RefusedName
 class RefusedRename : public ::testing::TestWithParam<RefusedName>
 {
 };
+
+void PrintTo (const RefusedName& c, std::ostream* out) { *out << c.why; }
+} // namespace
 
 TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
 {
@@ -122,6 +127,8 @@ TEST (PresetRename, RenamesNothingWithoutAnExistingPresetFile)
     EXPECT_TRUE (presets.folder.exists());
 }
 
+namespace
+{
 struct TagsCase
 {
     const char* typed;
@@ -131,6 +138,9 @@ struct TagsCase
 class TagsNormalisation : public ::testing::TestWithParam<TagsCase>
 {
 };
+
+void PrintTo (const TagsCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+} // namespace
 
 TEST_P (TagsNormalisation, WritesTheTagsJoinedBySingleBlanks)
 {

@@ -56,6 +56,8 @@ struct InfoPanel
 };
 } // namespace
 
+namespace
+{
 struct InfoLayoutCase
 {
     int width;
@@ -66,6 +68,9 @@ struct InfoLayoutCase
 class InfoLayout : public ::testing::TestWithParam<InfoLayoutCase>
 {
 };
+
+void PrintTo (const InfoLayoutCase& c, std::ostream* out) { *out << "width " << c.width << ", scale " << c.scale; }
+} // namespace
 
 TEST_P (InfoLayout, PlacesTheRowsInOneOrTwoColumns)
 {
