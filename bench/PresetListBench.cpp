@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The preset browser's work on a tree of 5,000 presets in 250 folders (25 soundbanks of 10 tag
+// The preset list's work on a tree of 5,000 presets in 250 folders (25 soundbanks of 10 tag
 // folders with 20 presets each): the scan on the list's worker thread, the take-over of its result on
 // the message thread, one search keystroke, a click on a column header and the soundbank list for the
 // chips. Everything but the scan must fit in a frame (16 ms); the scan should take under a second.
