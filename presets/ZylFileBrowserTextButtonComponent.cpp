@@ -32,15 +32,23 @@ void ZylFileBrowserTextButtonComponent::clicked()
 
     // The listeners run after this, so they always find the state on.
     setToggleState (true, juce::dontSendNotification);
-
-    // Stopped first: the framework's timer thread may not have counted the running timer down yet, and
-    // then starting it again would keep its old due time instead of giving the full flash.
-    stopTimer();
+    flashEnd = juce::Time::getMillisecondCounter() + (juce::uint32) flashMilliseconds;
     startTimer (flashMilliseconds);
 }
 
 void ZylFileBrowserTextButtonComponent::timerCallback()
 {
+    // The framework's timers may fire early (they count from the timer thread's last wake, and a
+    // restart may keep the old due time), so the flash ends by the clock: a second click within it
+    // gives the full 200 ms from that click.
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now < flashEnd)
+    {
+        startTimer ((int) (flashEnd - now));
+        return;
+    }
+
     stopTimer();
     setToggleState (false, juce::dontSendNotification);
     repaint();

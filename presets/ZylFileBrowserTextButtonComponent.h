@@ -29,5 +29,7 @@ public:
     float buttonScale = 1.0f;
 
 private:
+    juce::uint32 flashEnd = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylFileBrowserTextButtonComponent)
 };

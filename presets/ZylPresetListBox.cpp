@@ -9,6 +9,8 @@
 #include "processor/ZylConstants.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 #include <unordered_set>
 
 namespace
@@ -419,10 +421,21 @@ void ZylPresetListBox::selectedRowsChanged (int)
 
 void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
-    // A stable merge sort: nothing promises that the natural comparison is a strict weak order for
+    // Sorts positions rather than records, so the merge moves ints instead of ten fields each. A
+    // stable merge sort: nothing promises that the natural comparison is a strict weak order for
     // every text (names come from anywhere), and a merge sort stays within the array whatever the
     // comparison says, where an introsort relies on it.
-    PresetDataSorter sorter (newSortColumnId, isForwards);
-    shownPresets.sort (sorter, true);
+    const PresetDataSorter sorter (newSortColumnId, isForwards);
+    std::vector<int> order ((size_t) shownPresets.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::stable_sort (order.begin(), order.end(), [this, &sorter] (int a, int b)
+                      { return sorter.compareElements (shownPresets.getReference (a), shownPresets.getReference (b)) < 0; });
+
+    juce::Array<PresetData> sorted;
+    sorted.ensureStorageAllocated ((int) order.size());
+    for (const int index : order)
+        sorted.add (std::move (shownPresets.getReference (index)));
+
+    shownPresets.swapWith (sorted);
     refreshTable();
 }
