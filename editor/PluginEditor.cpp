@@ -47,6 +47,10 @@ void ZylAudioProcessorEditor::installLookAndFeel()
 {
     liveEditorLookAndFeels().add (&editorLookAndFeel);
     juce::Desktop::getInstance().setDefaultLookAndFeel (&editorLookAndFeel);
+
+    // Faces found while another look and feel was the default would otherwise stay in the framework's
+    // cache and stand in for the editor's own.
+    juce::Typeface::clearTypefaceCache();
 }
 
 void ZylAudioProcessorEditor::handOverLookAndFeel()

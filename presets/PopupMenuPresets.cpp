@@ -5,7 +5,10 @@ void PopupMenuPresets::addFilesToMenu (juce::PopupMenu* menu, std::map<int, juce
                                        juce::String folderPath, juce::String extension, juce::String currentPath,
                                        int& callCounter, int& itemCounter)
 {
-    PresetFolderTree::WalkPath walk;
+    if (! PresetFolderTree::isUsableFolderPath (folderPath))
+        return;
+
+    PresetFolderTree::WalkPath walk { PresetFolderTree::realPathOf (juce::File (folderPath)) };
     addFolderToMenu (*menu, itemPaths, folderPath, extension, currentPath, callCounter, itemCounter, walk);
 }
 
@@ -14,9 +17,6 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
                                         const juce::String& currentPath, int& callCounter, int& itemCounter,
                                         PresetFolderTree::WalkPath& walk)
 {
-    if (! PresetFolderTree::isUsableFolderPath (folderPath))
-        return;
-
     const juce::File folder (juce::File::addTrailingSeparator (folderPath));
 
     if (callCounter++ >= PresetFolderTree::maxFolderListings)
@@ -24,24 +24,22 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
 
     addPresetItems (menu, itemPaths, folder, extension, currentPath, itemCounter);
 
-    walk.add (PresetFolderTree::realPathOf (folder));
-
-    for (const auto& subfolder : PresetFolderTree::subfoldersOf (folder))
+    for (const auto& subfolder : PresetFolderTree::subfoldersOf (folder, walk[walk.size() - 1]))
     {
         juce::PopupMenu submenu;
+        const auto path = subfolder.folder.getFullPathName();
 
         // A link back into the walk would repeat the tree forever; it stays an empty submenu.
         if (! PresetFolderTree::leadsBackIntoWalk (subfolder, walk))
-            addFolderToMenu (submenu, itemPaths, subfolder.getFullPathName(), extension, currentPath, callCounter,
-                             itemCounter, walk);
+        {
+            walk.add (subfolder.realPath);
+            addFolderToMenu (submenu, itemPaths, path, extension, currentPath, callCounter, itemCounter, walk);
+            walk.remove (walk.size() - 1);
+        }
 
-        const bool holdsCurrent = currentPath.isNotEmpty()
-                                  && currentPath.startsWith (juce::File::addTrailingSeparator (subfolder.getFullPathName()));
-
-        menu.addSubMenu (subfolder.getFileName(), submenu, true, nullptr, holdsCurrent, 0);
+        const bool holdsCurrent = currentPath.isNotEmpty() && currentPath.startsWith (juce::File::addTrailingSeparator (path));
+        menu.addSubMenu (subfolder.folder.getFileName(), submenu, true, nullptr, holdsCurrent, 0);
     }
-
-    walk.remove (walk.size() - 1);
 }
 
 void PopupMenuPresets::addPresetItems (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,

@@ -119,6 +119,7 @@ void PresetComponent::paint (juce::Graphics& g)
 
     juce::AttributedString name;
     name.setJustification (juce::Justification::centred);
+    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out under both arrows
     name.append (shownPresetName, font, zylLookAndFeel.getActualTextColour (*this));
     name.draw (g, juce::Rectangle<int> (a, 0, juce::jmax (0, w - 2 * a), juce::jmax (0, h)).toFloat());
 

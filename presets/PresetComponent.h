@@ -32,6 +32,8 @@ public:
     // The menu's answer, handed on while the bar still exists.
     static void optionsMenuStaticCallback (int result, PresetComponent* bar);
 
+    const juce::String& getShownPresetName() const { return shownPresetName; }
+
     // Whether the name can be drawn in the product's own face, which covers Latin and punctuation.
     static bool fitsDefaultFont (const juce::String& name);
 

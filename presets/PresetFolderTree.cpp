@@ -1,8 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetFolderTree.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+juce::String toJuce (const fs::path& path) { return juce::String (juce::CharPointer_UTF8 (path.c_str())); }
+
+// Calls visit for every entry of the folder; an unreadable or missing folder has none. The entry's
+// type comes with the listing, so a plain file or folder costs no further system call.
+template <typename Visit>
+void forEachEntry (const juce::File& folder, Visit&& visit)
+{
+    std::error_code error;
+    fs::directory_iterator entry (folder.getFullPathName().toStdString(), fs::directory_options::skip_permission_denied,
+                                  error);
+
+    for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
+        visit (*entry);
+}
+} // namespace
 
 bool PresetFolderTree::isUsableFolderPath (const juce::String& path)
 {
@@ -11,78 +33,139 @@ bool PresetFolderTree::isUsableFolderPath (const juce::String& path)
 
 juce::Array<juce::File> PresetFolderTree::presetFilesIn (const juce::File& folder, const juce::String& extension)
 {
-    // The extension's case does not matter, as when the preset is saved; the system's own wildcard
-    // matching would ignore it in one folder and respect it in a recursive search.
-    auto files = sortedChildren (folder, juce::File::findFiles, "*");
-    files.removeIf ([&extension] (const juce::File& file) { return ! file.getFileName().matchesWildcard ("*." + extension, true); });
+    auto files = presetFilesUnsorted (folder, extension);
+    sortNaturally (files, folder);
     return files;
 }
 
-juce::Array<juce::File> PresetFolderTree::subfoldersOf (const juce::File& folder)
+// The extension's case does not matter, as when a preset is saved.
+juce::Array<juce::File> PresetFolderTree::presetFilesUnsorted (const juce::File& folder, const juce::String& extension)
 {
-    return sortedChildren (folder, juce::File::findDirectories, "*");
+    const auto pattern = "*." + extension;
+    juce::Array<juce::File> files;
+
+    forEachEntry (folder, [&] (const fs::directory_entry& entry)
+    {
+        std::error_code error;
+        const auto name = toJuce (entry.path().filename());
+
+        if (name.matchesWildcard (pattern, true) && entry.is_regular_file (error))
+            files.add (juce::File (toJuce (entry.path())));
+    });
+
+    return files;
 }
 
-juce::Array<juce::File> PresetFolderTree::sortedChildren (const juce::File& folder, int whatToFind,
-                                                          const juce::String& pattern)
+std::vector<PresetFolderTree::Subfolder> PresetFolderTree::subfoldersOf (const juce::File& folder,
+                                                                         const juce::String& folderRealPath)
 {
-    auto children = folder.findChildFiles (whatToFind, false, pattern);
-    juce::File::NaturalFileComparator naturalOrder (false);
-    children.sort (naturalOrder);
-    return children;
+    juce::Array<juce::File> folders;
+    std::set<juce::String> links;
+
+    forEachEntry (folder, [&] (const fs::directory_entry& entry)
+    {
+        std::error_code error;
+
+        if (! entry.is_directory (error))
+            return;
+
+        const juce::File subfolder (toJuce (entry.path()));
+        folders.add (subfolder);
+
+        if (entry.is_symlink (error))
+            links.insert (subfolder.getFullPathName());
+    });
+
+    sortNaturally (folders, folder);
+
+    std::vector<Subfolder> subfolders;
+    subfolders.reserve ((size_t) folders.size());
+
+    for (const auto& subfolder : folders)
+    {
+        // A folder that is no link lies in its parent's real folder.
+        const bool isLink = links.count (subfolder.getFullPathName()) > 0;
+        const auto realPath = isLink ? realPathOf (subfolder) : folderRealPath + "/" + subfolder.getFileName();
+        subfolders.push_back ({ subfolder, realPath, isLink });
+    }
+
+    return subfolders;
 }
 
 juce::String PresetFolderTree::realPathOf (const juce::File& folder)
 {
     std::error_code error;
-    const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? juce::String() : juce::String (juce::CharPointer_UTF8 (real.c_str()));
+    const auto real = fs::canonical (folder.getFullPathName().toStdString(), error);
+    return error ? juce::String() : toJuce (real);
 }
 
-bool PresetFolderTree::leadsBackIntoWalk (const juce::File& subfolder, const WalkPath& walk)
+bool PresetFolderTree::leadsBackIntoWalk (const Subfolder& subfolder, const WalkPath& walk)
 {
-    // A folder that is not a link lies below its parent, in a part of the disk the walk has not seen.
-    if (! subfolder.isSymbolicLink())
+    // A folder that is no link lies below its parent, in a part of the disk the walk has not seen.
+    if (! subfolder.isLink)
         return false;
 
-    const auto target = realPathOf (subfolder);
-
-    if (target.isEmpty())
+    if (subfolder.realPath.isEmpty())
         return true;
 
-    const auto targetAsParent = juce::File::addTrailingSeparator (target);
+    const auto targetAsParent = juce::File::addTrailingSeparator (subfolder.realPath);
 
     for (const auto& visited : walk)
-        if (visited == target || visited.startsWith (targetAsParent))
+        if (visited == subfolder.realPath || visited.startsWith (targetAsParent))
             return true;
 
     return false;
 }
 
+void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce::File& folder)
+{
+    struct Entry
+    {
+        juce::File key; // the path from the separator after the folder's path on
+        juce::File file;
+    };
+
+    const int sharedLength = folder.getFullPathName().length();
+    std::vector<Entry> entries;
+    entries.reserve ((size_t) files.size());
+
+    for (const auto& file : files)
+        entries.push_back ({ juce::File (file.getFullPathName().substring (sharedLength)), file });
+
+    const juce::File::NaturalFileComparator naturalOrder (false);
+    std::sort (entries.begin(), entries.end(),
+               [&naturalOrder] (const Entry& a, const Entry& b) { return naturalOrder.compareElements (a.key, b.key) < 0; });
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        files.setUnchecked ((int) i, entries[i].file);
+}
+
 juce::Array<juce::File> PresetFolderTree::allPresetFilesBelow (const juce::File& folder, const juce::String& extension)
 {
     juce::Array<juce::File> found;
-    WalkPath walk;
+    WalkPath walk { realPathOf (folder) };
     int listings = 0;
     collectPresetFiles (folder, extension, walk, listings, found);
-
-    juce::File::NaturalFileComparator naturalOrder (false);
-    found.sort (naturalOrder);
+    sortNaturally (found, folder);
     return found;
 }
 
+// walk ends with the folder's own real path.
 void PresetFolderTree::collectPresetFiles (const juce::File& folder, const juce::String& extension, WalkPath& walk,
                                            int& listings, juce::Array<juce::File>& found)
 {
     if (listings++ >= maxFolderListings)
         return;
 
-    found.addArray (presetFilesIn (folder, extension));
-    walk.add (realPathOf (folder));
+    found.addArray (presetFilesUnsorted (folder, extension));
 
-    for (const auto& subfolder : subfoldersOf (folder))
-        if (! leadsBackIntoWalk (subfolder, walk))
-            collectPresetFiles (subfolder, extension, walk, listings, found);
+    for (const auto& subfolder : subfoldersOf (folder, walk[walk.size() - 1]))
+    {
+        if (leadsBackIntoWalk (subfolder, walk))
+            continue;
 
-    walk.remove (walk.size() - 1);
+        walk.add (subfolder.realPath);
+        collectPresetFiles (subfolder.folder, extension, walk, listings, found);
+        walk.remove (walk.size() - 1);
+    }
 }

@@ -78,20 +78,15 @@ void ZylIconButtonComponent::buttonStateChanged()
 // The look follows only the hover flag and the toggle state.
 void ZylIconButtonComponent::enablementChanged() {}
 
+// The drawing is fitted, centred and proportional, into the whole button. The transform alone places
+// it: a drawable's bounds follow its own drawing, so setting them as well would shift the picture.
 void ZylIconButtonComponent::resized()
 {
-    const auto area = getLocalBounds();
+    const auto area = getLocalBounds().toFloat();
 
     for (auto* drawable : { offDrawable.get(), hoverDrawable.get(), onDrawable.get() })
-    {
-        if (drawable == nullptr)
-            continue;
-
-        drawable->setBounds (area);
-
-        if (area.getWidth() > 0 && area.getHeight() > 0)
-            drawable->setTransformToFit (area.toFloat(), juce::RectanglePlacement::centred);
-    }
+        if (drawable != nullptr && area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+            drawable->setTransformToFit (area, juce::RectanglePlacement::centred);
 }
 
 // The visible drawable, a child, is the whole picture.

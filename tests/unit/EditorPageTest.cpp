@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/unit/EditorRendering.h"
 #include "tests/unit/EditorTestSupport.h"
 #include "tests/unit/SubComponentProbe.h"
 
@@ -23,11 +24,7 @@ protected:
 
     static void doubleClick (juce::Component& component)
     {
-        const auto centre = component.getLocalBounds().getCentre().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f,
-                                      0.0f, 0.0f, &component, &component, now, centre, now, 2, false);
-        component.mouseDoubleClick (event);
+        component.mouseDoubleClick (EditorRendering::mouseEvent (component, component.getLocalBounds().getCentre().toFloat()));
     }
 
     std::unique_ptr<ZylAudioProcessorEditor> editor;
@@ -260,8 +257,11 @@ TEST_F (EditorPageTest, CaptionsAreCentredUnderTheirControlsAtTwiceTheirWidth)
 TEST_F (EditorPageTest, DrawsTheDesign)
 {
     pumpMessagesFor (60);
+    const auto image = EditorRendering::render (*editor);
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zylkrin-editor-page.png");
-    const auto image = renderToPng (*editor, file);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
     ASSERT_EQ (image.getWidth(), 602);
     ASSERT_EQ (image.getHeight(), 472);
 
@@ -278,4 +278,19 @@ TEST_F (EditorPageTest, DrawsTheDesign)
     EXPECT_TRUE (near (380, 48, 0xff182023)) << "the recording panel";
     EXPECT_TRUE (near (294, 58, 0xff7a8c96)) << "Mu-LAW, off";
     EXPECT_TRUE (near (560, 399, 0xff232323)) << "the gap between the output meter's two bars";
+}
+
+// Whatever faces were found before the editor opened, its text comes from the embedded Roboto faces.
+TEST_F (EditorPageTest, ResolvesItsFontsThroughItsOwnLookAndFeelWhateverWasCachedBefore)
+{
+    editor.reset();
+    juce::Typeface::clearTypefaceCache();
+    const auto systemFace = juce::Font ("Arial Black", 17.0f, juce::Font::plain).getTypefacePtr();
+
+    const auto reopened = openEditor();
+    const auto face = juce::Font ("Arial Black", 17.0f, juce::Font::plain).getTypefacePtr();
+
+    EXPECT_NE (face, systemFace);
+    EXPECT_EQ (face->getName(), "Roboto");
+    EXPECT_EQ (face->getStyle(), "Black");
 }

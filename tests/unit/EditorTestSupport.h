@@ -62,13 +62,3 @@ protected:
 
     ZylAudioProcessor processor;
 };
-
-// Renders a component as it would be drawn on screen into a PNG file, for a look at it by eye.
-inline juce::Image renderToPng (juce::Component& component, const juce::File& file)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    return image;
-}

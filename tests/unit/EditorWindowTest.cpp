@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/unit/EditorRendering.h"
 #include "tests/unit/EditorTestSupport.h"
 #include "tests/unit/SubComponentProbe.h"
 
@@ -172,8 +173,8 @@ TEST_P (TwoEditorsTest, ClosingEitherLeavesTheOtherALiveLookAndFeel)
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), stayingLookAndFeel);
 
     // The one left open still draws everything, its MIDI LEARN and CLEAR buttons included.
-    const auto image = staying->createComponentSnapshot (staying->getLocalBounds());
-    EXPECT_EQ (image.getWidth(), 602);
+    const auto image = EditorRendering::render (*staying);
+    EXPECT_EQ (image.getPixelAt (6, 200), juce::Colour (0xff0078ad)) << "the background";
     pumpMessagesFor (100);
 
     staying.reset();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -328,4 +329,33 @@ TEST_F (PresetPopupMenu, FileVanishingBetweenBuildAndChoiceChangesNoValueAndWrit
     EXPECT_EQ (processor->getProgramNameInternal(), "gone");
     EXPECT_FALSE (presetRoot().getChildFile ("gone.zylkrin").exists());
     EXPECT_EQ (presetRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (PresetPopupMenu, OnlyRegularFilesArePresets)
+{
+    makeTree ({ "a.zylkrin" });
+    ASSERT_EQ (mkfifo (path ("pipe.zylkrin").toRawUTF8(), 0600), 0);
+    presetRoot().getChildFile ("nowhere").createSymbolicLink (presetRoot().getChildFile ("dangling.zylkrin"), true);
+    presetRoot().getChildFile ("a.zylkrin").createSymbolicLink (presetRoot().getChildFile ("linked.zylkrin"), true);
+
+    EXPECT_EQ (menuText(), header + "|100:a|101:linked");
+}
+
+TEST (PresetFolderOrder, SortingFromTheSharedFolderKeepsTheFrameworksNaturalOrder)
+{
+    const juce::File folder ("/tmp/presets 10");
+    juce::Array<juce::File> files;
+    for (const auto* name : { "Pad 10.zylkrin", "Pad 2.zylkrin", "pad 3.zylkrin", "Pad02.zylkrin", " Lead.zylkrin",
+                              "Lead.zylkrin", "a b/x.zylkrin", "a/x.zylkrin", "a.b/x.zylkrin", "a0/x.zylkrin", "10/x.zylkrin",
+                              "9/x.zylkrin", "Ω/x.zylkrin", "Z.zylkrin", "z.zylkrin", "007.zylkrin", "7.zylkrin" })
+        files.add (folder.getChildFile (utf8 (name)));
+
+    auto expected = files;
+    juce::File::NaturalFileComparator naturalOrder (false);
+    expected.sort (naturalOrder, true);
+
+    PresetFolderTree::sortNaturally (files, folder);
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ (naturalOrder.compareElements (files[i], expected[i]), 0) << files[i].getFullPathName() << " / "
+                                                                              << expected[i].getFullPathName();
 }
