@@ -11,7 +11,7 @@ namespace
 const juce::Rectangle<int> designBounds { 0, 0, 602, 472 };
 } // namespace
 
-SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookAndFeel, juce::Component*)
+SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component*)
     : audioProcessor (processor)
 {
     setOpaque (true);
@@ -19,8 +19,8 @@ SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookA
     createVersionCaption();
     createControls();
     createCaptions();
-    createPresetSection (lookAndFeel);
-    createMidiButtons (lookAndFeel);
+    createPresetSection (zylLookAndFeel);
+    createMidiButtons (zylLookAndFeel);
     createMeters();
 
     // Added last, the toolbar lies above every control; it takes no clicks outside its own children.
@@ -168,11 +168,11 @@ void SubComponent::resized()
     toolbarComponent->setBounds (getLocalBounds());
 }
 
-void SubComponent::createMidiButtons (IZylLookAndFeel& lookAndFeel)
+void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
 {
     const auto create = [&] (const juce::String& text, bool momentary)
     {
-        auto button = std::make_unique<ZylSimpleTextButtonComponent> (lookAndFeel, text, momentary);
+        auto button = std::make_unique<ZylSimpleTextButtonComponent> (zylLookAndFeel, text, momentary);
         button->setToggleState (false, juce::dontSendNotification);
         button->addListener (this);
         addAndMakeVisible (*button);

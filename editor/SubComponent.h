@@ -13,7 +13,6 @@
 
 #include <memory>
 
-class IZylLookAndFeel;
 class ZylAudioProcessor;
 
 // The editor's page, laid out in the fixed coordinates of a 602 x 472 design: the background, the
@@ -24,7 +23,7 @@ class SubComponent : public juce::Component, public juce::Timer, public juce::Bu
 {
 public:
     // parent: the editor that holds the page; the page needs nothing of it.
-    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& lookAndFeel, juce::Component* parent);
+    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component* parent);
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -42,7 +41,7 @@ private:
     void createControls();
     void createCaptions();
     void createPresetSection (IZylLookAndFeel& colours);
-    void createMidiButtons (IZylLookAndFeel& lookAndFeel);
+    void createMidiButtons (IZylLookAndFeel& zylLookAndFeel);
     void createMeters();
     void attachControls();
 
