@@ -32,7 +32,9 @@ void PresetFileFinder::collect (const juce::File& folder, const juce::String& wi
 
         if (entry.isDirectory())
         {
-            if (! PresetFolderTree::leadsBackIntoWalk (child, walk))
+            const PresetFolderTree::Subfolder subfolder { child, PresetFolderTree::realPathOf (child), child.isSymbolicLink() };
+
+            if (! PresetFolderTree::leadsBackIntoWalk (subfolder, walk))
                 collect (child, wildcard, shouldStop, walk, found);
         }
         else if (child.getFileName().matchesWildcard (wildcard, false) && isRegularFile (child))
