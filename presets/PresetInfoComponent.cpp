@@ -13,8 +13,8 @@ constexpr float rowHeight = 32.0f;
 constexpr float captionWidth = 130.0f;
 constexpr float rowGap = 2.0f;
 constexpr float columnGap = 4.0f;
-// Narrower panels stack the four rows in one column.
-constexpr int twoColumnMinimumWidth = 351;
+// Panels this wide or narrower stack the four rows in one column.
+constexpr int oneColumnMaximumWidth = 350;
 constexpr float fontHeight = 22.0f;
 } // namespace
 
@@ -94,7 +94,7 @@ void PresetInfoComponent::resized()
     const int width = getWidth();
     const int rowH = (int) (rowHeight * scaling);
     const int labelW = (int) (captionWidth * scaling);
-    const bool twoColumns = width >= twoColumnMinimumWidth;
+    const bool twoColumns = width > oneColumnMaximumWidth;
     const float editorSpan = twoColumns ? (float) width / 2.0f : (float) width;
     const int editorW = juce::jmax (0, (int) (editorSpan - captionWidth * scaling));
     const int step = (int) ((float) rowH + rowGap * scaling);
