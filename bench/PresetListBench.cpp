@@ -54,7 +54,8 @@ struct PresetTree
 
     ~PresetTree() { root.deleteRecursively(); }
 
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // Inside the bench's own temporary home folder.
+    const juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                 .getNonexistentChildFile ("zylkrin-bench-presets", {}, false);
 };
 

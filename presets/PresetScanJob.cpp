@@ -18,12 +18,10 @@ PresetScanJob::PresetScanJob (ZylPresetListBox& listToFill, int number, const ju
 
 juce::ThreadPoolJob::JobStatus PresetScanJob::runJob()
 {
-    const juce::File root (list.presetRoot);
+    if (extensionToSearch.isNotEmpty() && juce::File::isAbsolutePath (list.presetRoot))
+        files = PresetFileFinder::findAll (juce::File (list.presetRoot), extensionToSearch, [this] { return shouldExit(); });
 
-    if (extensionToSearch.isNotEmpty())
-        files = PresetFileFinder::findAll (root, extensionToSearch, [this] { return shouldExit(); });
-
-    const auto favorites = readFavorites (root.getChildFile (list.favoritesFileName));
+    const auto favorites = readFavorites (list.getFavoritesFile());
     juce::Array<PresetData> records, rowCopies;
     records.ensureStorageAllocated (files.size());
     rowCopies.ensureStorageAllocated (files.size());

@@ -115,13 +115,13 @@ void ZylPresetListBox::stopScanning()
     scanPool->removeAllJobs (true, 0);
 }
 
-bool ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies)
+void ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies)
 {
     {
         const std::lock_guard<std::mutex> lock (pendingLock);
 
         if (scanNumber != currentScanNumber)
-            return false;
+            return;
 
         pendingAllPresets.swapWith (records);
         pendingShownPresets.swapWith (rowCopies);
@@ -129,7 +129,6 @@ bool ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& rec
     }
 
     triggerAsyncUpdate();
-    return true;
 }
 
 void ZylPresetListBox::handleAsyncUpdate()
@@ -232,12 +231,19 @@ juce::String ZylPresetListBox::getRativePresetPath (const juce::File& file) cons
 
 juce::File ZylPresetListBox::getFavoritesFile() const
 {
+    // Without a real preset folder there is no favourites file: a relative or empty root would put
+    // it in the working folder or the file system's root.
+    if (! juce::File::isAbsolutePath (presetRoot))
+        return {};
+
     return juce::File (presetRoot).getChildFile (favoritesFileName);
 }
 
 void ZylPresetListBox::saveRelativeFavoritePresetPaths()
 {
-    if (! holdsScanResult)
+    const auto favoritesFile = getFavoritesFile();
+
+    if (! holdsScanResult || favoritesFile == juce::File())
         return;
 
     juce::StringArray favorites;
@@ -248,7 +254,7 @@ void ZylPresetListBox::saveRelativeFavoritePresetPaths()
 
     // Through a hidden temporary file beside it, which then replaces the target; the text is
     // written as it is, since the entries are already joined with CR LF.
-    getFavoritesFile().replaceWithText (favorites.joinIntoString ("\r\n"), false, false, nullptr);
+    favoritesFile.replaceWithText (favorites.joinIntoString ("\r\n"), false, false, nullptr);
 }
 
 //==============================================================================

@@ -52,7 +52,11 @@ public:
     // Starts a scan of every file below presetRoot with this extension (no dot); the folders are
     // searched on the worker too, so the message thread never waits for the disk.
     void loadPresetFolder (const juce::String& extension);
+    // Empties the records, the filters and any scan's pending output; a scan still queued or running
+    // is stopped and hands over nothing. Refreshes nothing.
     void clear();
+    // Rebuilds shownPresets from allPresets through the filters and the name search, in scan order;
+    // deselects the table's rows first.
     void searchFor (const juce::String& text);
     // Appends the distinct soundbanks (keys of two characters or more), sorted by label.
     void getBanks (juce::StringArray& keys, juce::StringArray& labels) const;
@@ -96,12 +100,13 @@ private:
     friend class PresetScanJob;
 
     void startScan (const juce::Array<juce::File>& files, const juce::String& extension);
-    // Worker side of the hand-over: false when the scan has been replaced meanwhile.
-    bool publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies);
+    // Worker side of the hand-over; drops the records when the scan has been replaced meanwhile.
+    void publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies);
     void stopScanning();
     void refreshTable();
     bool passesFilters (const PresetData& record, const juce::String& searchText,
                         const juce::StringArray& loweredSoundbanks, const juce::StringArray& loweredTags) const;
+    // File() when presetRoot is no absolute path.
     juce::File getFavoritesFile() const;
     static std::unique_ptr<juce::Drawable> createStar (juce::Colour colour);
 

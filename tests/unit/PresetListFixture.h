@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// A preset root in a fresh temporary folder, beside an "outside" folder that nothing may write to,
+// A preset root in a fresh folder, beside an "outside" folder that nothing may write to,
 // and a list on that root. Presets are written as text, so a test can give them any attributes.
 class PresetListFixture : public ::testing::Test
 {
@@ -84,7 +84,8 @@ protected:
         return names;
     }
 
-    const juce::File base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // Inside the test program's own home folder, which no other test process shares.
+    const juce::File base = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                                 .getNonexistentChildFile ("zylkrin-presets", {}, false);
     const juce::File root = base.getChildFile ("presets");
     const juce::File outside = base.getChildFile ("outside");

@@ -252,3 +252,32 @@ TEST_F (PresetScanBadInputTest, FavouritesWritesStayInsideThePresetFolder)
     expectNothingWrittenOutside();
 }
 } // namespace
+
+namespace
+{
+TEST (PresetListWithoutFolder, ARootThatIsNoAbsolutePathListsNothingAndWritesNoFavourites)
+{
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+
+    for (const auto* rootText : { "", "relative-presets" })
+    {
+        SCOPED_TRACE (rootText);
+        ZylPresetListBox list (rootText, 1.0f);
+        list.loadPresetFolder ("zylkrin");
+        ASSERT_TRUE (list.waitForScanJobs (10000));
+        list.handleUpdateNowIfNeeded();
+        EXPECT_TRUE (list.presetsLoaded);
+        EXPECT_TRUE (list.allPresets.isEmpty());
+
+        PresetData favourite;
+        favourite.displayName = "Kept";
+        favourite.isFavorite = true;
+        list.allPresets.add (favourite);
+        list.saveRelativeFavoritePresetPaths();
+
+        EXPECT_FALSE (juce::File ("/favorite.txt").exists());
+        EXPECT_FALSE (workingFolder.getChildFile ("favorite.txt").exists());
+        EXPECT_FALSE (workingFolder.getChildFile ("relative-presets").exists());
+    }
+}
+} // namespace
