@@ -11,7 +11,7 @@ namespace
 const juce::Rectangle<int> designBounds { 0, 0, 602, 472 };
 } // namespace
 
-SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component*)
+SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colours, juce::Component*)
     : audioProcessor (processor)
 {
     setOpaque (true);
@@ -19,8 +19,8 @@ SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLo
     createVersionCaption();
     createControls();
     createCaptions();
-    createPresetSection (zylLookAndFeel);
-    createMidiButtons (zylLookAndFeel);
+    createPresetSection (colours);
+    createMidiButtons (colours);
     createMeters();
 
     // Added last, the toolbar lies above every control; it takes no clicks outside its own children.
@@ -168,11 +168,11 @@ void SubComponent::resized()
     toolbarComponent->setBounds (getLocalBounds());
 }
 
-void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
+void SubComponent::createMidiButtons (IZylLookAndFeel& colours)
 {
     const auto create = [&] (const juce::String& text, bool momentary)
     {
-        auto button = std::make_unique<ZylSimpleTextButtonComponent> (zylLookAndFeel, text, momentary);
+        auto button = std::make_unique<ZylSimpleTextButtonComponent> (colours, text, momentary);
         button->setToggleState (false, juce::dontSendNotification);
         button->addListener (this);
         addAndMakeVisible (*button);

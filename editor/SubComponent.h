@@ -23,7 +23,7 @@ class SubComponent : public juce::Component, public juce::Timer, public juce::Bu
 {
 public:
     // parent: the editor that holds the page; the page needs nothing of it.
-    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component* parent);
+    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colours, juce::Component* parent);
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -41,7 +41,7 @@ private:
     void createControls();
     void createCaptions();
     void createPresetSection (IZylLookAndFeel& colours);
-    void createMidiButtons (IZylLookAndFeel& zylLookAndFeel);
+    void createMidiButtons (IZylLookAndFeel& colours);
     void createMeters();
     void attachControls();
 

@@ -14,8 +14,6 @@ ToolbarComponent::ToolbarComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& 
                                     IZylProcessorInterface* presetInterface, ZylPropertiesBase& settings)
     : popupMenu (menu), zylLookAndFeel (colours), processorInterface (presetInterface)
 {
-    scaleFactor = 1.0f;
-
     presetBar = std::make_unique<PresetComponent> (popupMenu, zylLookAndFeel, processorInterface);
     addAndMakeVisible (*presetBar);
 
@@ -29,8 +27,6 @@ ToolbarComponent::ToolbarComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& 
     undoIcon = makeIcon (BinaryData::undo24px_svg, BinaryData::undo24px_svgSize);
     redoIcon = makeIcon (BinaryData::redo24px_svg, BinaryData::redo24px_svgSize);
 
-    centred = false;
-    xOffset = 0;
     setInterceptsMouseClicks (false, true);
 }
 

@@ -3,16 +3,15 @@
 
 ZylIconButtonComponent::ZylIconButtonComponent (const juce::String& svgText, juce::Colour onColourToUse,
                                                 juce::Colour offColourToUse, bool isMomentary)
-    : ZylButton ({}, isMomentary)
+    : ZylButton ({}, isMomentary),
+      offColour (offColourToUse),
+      hoverColour (onColourToUse.brighter (hoverBrightening)),
+      onColour (onColourToUse)
 {
     const auto svg = juce::parseXML (svgText);
-    offDrawable = makeDrawable (svg.get(), offColourToUse);
-    onDrawable = makeDrawable (svg.get(), onColourToUse);
-    hoverDrawable = makeDrawable (svg.get(), onColourToUse.brighter (hoverBrightening));
-
-    offColour = offColourToUse;
-    hoverColour = onColourToUse.brighter (hoverBrightening);
-    onColour = onColourToUse;
+    offDrawable = makeDrawable (svg.get(), offColour);
+    onDrawable = makeDrawable (svg.get(), onColour);
+    hoverDrawable = makeDrawable (svg.get(), hoverColour);
     updateVisibility();
 }
 

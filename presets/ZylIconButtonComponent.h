@@ -35,9 +35,9 @@ private:
     std::unique_ptr<juce::Drawable> offDrawable;
     std::unique_ptr<juce::Drawable> hoverDrawable;
     std::unique_ptr<juce::Drawable> onDrawable;
-    juce::Colour offColour;
-    juce::Colour hoverColour;
-    juce::Colour onColour;
+    const juce::Colour offColour;
+    const juce::Colour hoverColour;
+    const juce::Colour onColour;
     bool isHovering = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylIconButtonComponent)

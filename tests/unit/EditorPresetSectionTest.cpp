@@ -32,7 +32,8 @@ TEST_F (EditorPresetSection, ToolbarIsTheTopmostChildOverTheWholePage)
 
 TEST_F (EditorPresetSection, ClicksBesideTheToolbarsChildrenReachThePageControls)
 {
-    pumpMessagesFor (60); // the first tick hides the bias knob that lies over the bits knob
+    // The first tick hides the bias knob that lies over the bits knob.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! probe.biasKnob().isVisible(); }));
     for (const auto& k : SubComponentProbe::knobs())
     {
         auto& knob = probe.knob (k.member);
@@ -51,8 +52,7 @@ TEST_F (EditorPresetSection, ClicksBesideTheToolbarsChildrenReachThePageControls
 TEST_F (EditorPresetSection, BarShowsTheCurrentPresetsName)
 {
     processor.setProgramNameInternal ("Shown On The Page");
-    pumpMessagesFor (30);
-    EXPECT_EQ (toolbar().presetBar->getShownPresetName(), "Shown On The Page");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return toolbar().presetBar->getShownPresetName() == "Shown On The Page"; }));
 }
 
 TEST_F (EditorPresetSection, UndoIconUndoesAKnobGestureOnThePage)
@@ -83,6 +83,6 @@ TEST_F (EditorPresetSection, UndoIconUndoesAKnobGestureOnThePage)
     undo.mouseDown (EditorRendering::mouseEvent (undo, { 5.0f, 5.0f }));
     undo.mouseUp (EditorRendering::mouseEvent (undo, { 5.0f, 5.0f }));
     EXPECT_FLOAT_EQ (parameter ("drive").getValue(), before);
-    pumpMessagesFor (30);
+    pumpMessagesFor (50); // the knob follows its parameter through the attachment, at once on this thread
     EXPECT_NEAR (knob.getValue(), knob.getMinimum() + before * (knob.getMaximum() - knob.getMinimum()), 1.0e-6);
 }

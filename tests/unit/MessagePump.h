@@ -26,13 +26,20 @@ inline void pumpMessagesFor (int milliseconds)
 }
 
 // Runs the message thread's queue until the condition holds or the time is up; true when it holds.
+// For waiting on timers without timing them: under load a timer may come late, never early.
 template <typename Condition>
-bool pumpMessagesUntil (Condition&& done, int timeoutMilliseconds = 5000)
+bool pumpMessagesUntil (Condition&& condition, int milliseconds = 5000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        pumpMessagesFor (5);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
 
-    return done();
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
 }

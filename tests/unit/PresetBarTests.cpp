@@ -15,8 +15,6 @@
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 // A preset menu that records the answers handed to it.
 struct RecordingMenu : public IZylPresetPopupMenu
 {
@@ -136,8 +134,7 @@ TEST_F (PresetBar, ArrowStaysLitUntilTheFlashAfterTheLastClick)
     click (arrow);
     pumpMessagesFor (120);
     EXPECT_TRUE (arrow.getToggleState()); // 240 ms after the first click, within the second's flash
-    pumpMessagesFor (200);
-    EXPECT_FALSE (arrow.getToggleState());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! arrow.getToggleState(); }));
 }
 
 TEST_F (PresetBar, MissingFolderOrLoopingTreeStepsCalmly)
@@ -173,8 +170,8 @@ TEST_F (PresetBar, ArrowsStepOnlyThroughTheFoldersOneWalkLists)
 TEST_F (PresetBar, PollShowsTheNameOfAHostStateRestoredOnAnotherThread)
 {
     EXPECT_EQ (bar.getShownPresetName(), "Default");
-    pumpMessagesFor (30);
-    EXPECT_EQ (bar.getShownPresetName(), processor->getProgramNameInternal());
+    processor->setProgramNameInternal ("Before");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getShownPresetName() == "Before"; }));
 
     ZylAudioProcessor other;
     other.setProgramNameInternal (utf8 ("Restored ünïcode 名前"));
@@ -184,8 +181,8 @@ TEST_F (PresetBar, PollShowsTheNameOfAHostStateRestoredOnAnotherThread)
     std::thread host ([&] { processor->setStateInformation (state.getData(), (int) state.getSize()); });
     host.join();
 
-    pumpMessagesFor (30);
-    EXPECT_EQ (bar.getShownPresetName(), utf8 ("Restored ünïcode 名前"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getShownPresetName() == utf8 ("Restored ünïcode 名前"); }))
+        << bar.getShownPresetName();
 }
 
 TEST_F (PresetBar, PollFollowsLoadsFromTheMenu)
@@ -194,8 +191,7 @@ TEST_F (PresetBar, PollFollowsLoadsFromTheMenu)
     menu.getPopupMenu();
     menu.optionsMenuCallback (100);
 
-    pumpMessagesFor (30);
-    EXPECT_EQ (bar.getShownPresetName(), "From Menu");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bar.getShownPresetName() == "From Menu"; }));
 }
 
 TEST_F (PresetBar, MenuAnswerReachesTheMenuOnlyWhileTheBarExists)

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+// Texts written in the tests' sources are UTF-8; juce::String would read a plain char pointer as ASCII.
+inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
 // A processor whose preset folder is a tree the test lays out: "A/B/name.zylkrin" makes a file with
 // its folders, "A/B/" only the folders. Every file holds a valid preset whose volume tells it apart.
 class PresetFolderFixture : public ::testing::Test

@@ -48,9 +48,6 @@ protected:
     ZylPresetPopupMenu menu { processor.get() };
 };
 
-// Texts of the table are UTF-8.
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 struct TreeCase
 {
     const char* name;
