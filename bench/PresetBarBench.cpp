@@ -3,10 +3,10 @@
 // folders: building the preset menu, and one arrow step (listing, sorting and loading the next file).
 // Both run on the message thread at a click. The tree stays in the system's file cache after the
 // first iteration, so the figures are those of a tree read recently.
-#include "editor/ZylLookAndFeel.h"
-#include "presets/PresetComponent.h"
+#include "presets/PresetFolderTree.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ZylConstants.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,19 +66,21 @@ void BM_PresetMenuBuild (benchmark::State& state)
     state.counters["items"] = (double) menu.itemPaths.size();
 }
 
+// What the bar's next arrow does, without the bar, which would need a display.
 void BM_PresetArrowStep (benchmark::State& state)
 {
-    auto& fixture = tree();
-    ZylLookAndFeel lookAndFeel;
-    ZylPresetPopupMenu menu (&fixture.processor);
-    PresetComponent bar (&menu, lookAndFeel, &fixture.processor);
+    auto& processor = tree().processor;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        fixture.processor.setProgramFullPath (fixture.middle);
+        processor.setProgramFullPath (tree().middle);
         state.ResumeTiming();
-        bar.nextPreset (1);
+
+        const auto next = PresetFolderTree::presetAfter (processor.getDefaultPresetDirectory(),
+                                                         processor.getProgramFullPath(), 1, presetFileNameExtension,
+                                                         true);
+        processor.loadPreset (next.getFullPathName());
     }
 }
 } // namespace

@@ -11,7 +11,7 @@ namespace
 const juce::Rectangle<int> designBounds { 0, 0, 602, 472 };
 } // namespace
 
-SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colours, juce::Component*)
+SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component*)
     : audioProcessor (processor)
 {
     setOpaque (true);
@@ -19,8 +19,8 @@ SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colou
     createVersionCaption();
     createControls();
     createCaptions();
-    createPresetSection (colours);
-    createMidiButtons (colours);
+    createPresetSection (zylLookAndFeel);
+    createMidiButtons (zylLookAndFeel);
     createMeters();
 
     // Added last, the toolbar lies above every control; it takes no clicks outside its own children.
@@ -156,10 +156,10 @@ void SubComponent::createCaptions()
     addCaption ({}, "DRY / WET", *drywetKnob, underKnob);
 }
 
-void SubComponent::createPresetSection (IZylLookAndFeel& colours)
+void SubComponent::createPresetSection (IZylLookAndFeel& zylLookAndFeel)
 {
     presetPopupMenu = std::make_unique<ZylPresetPopupMenu> (&audioProcessor);
-    toolbarComponent = std::make_unique<ToolbarComponent> (presetPopupMenu.get(), colours, &audioProcessor,
+    toolbarComponent = std::make_unique<ToolbarComponent> (presetPopupMenu.get(), zylLookAndFeel, &audioProcessor,
                                                            *audioProcessor.properties);
 }
 
@@ -168,11 +168,11 @@ void SubComponent::resized()
     toolbarComponent->setBounds (getLocalBounds());
 }
 
-void SubComponent::createMidiButtons (IZylLookAndFeel& colours)
+void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
 {
     const auto create = [&] (const juce::String& text, bool momentary)
     {
-        auto button = std::make_unique<ZylSimpleTextButtonComponent> (colours, text, momentary);
+        auto button = std::make_unique<ZylSimpleTextButtonComponent> (zylLookAndFeel, text, momentary);
         button->setToggleState (false, juce::dontSendNotification);
         button->addListener (this);
         addAndMakeVisible (*button);

@@ -23,7 +23,7 @@ class SubComponent : public juce::Component, public juce::Timer, public juce::Bu
 {
 public:
     // parent: the editor that holds the page; the page needs nothing of it.
-    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& colours, juce::Component* parent);
+    SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLookAndFeel, juce::Component* parent);
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -40,8 +40,8 @@ private:
     void createVersionCaption();
     void createControls();
     void createCaptions();
-    void createPresetSection (IZylLookAndFeel& colours);
-    void createMidiButtons (IZylLookAndFeel& colours);
+    void createPresetSection (IZylLookAndFeel& zylLookAndFeel);
+    void createMidiButtons (IZylLookAndFeel& zylLookAndFeel);
     void createMeters();
     void attachControls();
 

@@ -54,26 +54,12 @@ void PresetComponent::buttonClicked (juce::Button* button)
 
 void PresetComponent::nextPreset (int step)
 {
-    const auto folderPath = processorInterface->getDefaultPresetDirectory();
+    const auto target = PresetFolderTree::presetAfter (processorInterface->getDefaultPresetDirectory(),
+                                                       processorInterface->getProgramFullPath(), step,
+                                                       presetFileNameExtension, recursive);
 
-    if (! PresetFolderTree::isUsableFolderPath (folderPath))
-        return;
-
-    const juce::File folder (folderPath);
-    const auto files = recursive ? PresetFolderTree::allPresetFilesBelow (folder, presetFileNameExtension)
-                                 : PresetFolderTree::presetFilesIn (folder, presetFileNameExtension);
-
-    const auto currentPath = processorInterface->getProgramFullPath();
-    int currentIndex = -1;
-
-    for (int i = 0; i < files.size() && currentIndex < 0; ++i)
-        if (files.getReference (i).getFullPathName().equalsIgnoreCase (currentPath))
-            currentIndex = i;
-
-    const int targetIndex = currentIndex + step;
-
-    if (juce::isPositiveAndBelow (targetIndex, files.size()))
-        processorInterface->loadPreset (files.getReference (targetIndex).getFullPathName());
+    if (target != juce::File())
+        processorInterface->loadPreset (target.getFullPathName());
 }
 
 void PresetComponent::mouseDown (const juce::MouseEvent&)

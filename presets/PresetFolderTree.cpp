@@ -169,3 +169,21 @@ void PresetFolderTree::collectPresetFiles (const juce::File& folder, const juce:
         walk.remove (walk.size() - 1);
     }
 }
+
+juce::File PresetFolderTree::presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
+                                          const juce::String& extension, bool recursive)
+{
+    if (! isUsableFolderPath (folderPath))
+        return {};
+
+    const juce::File folder (folderPath);
+    const auto files = recursive ? allPresetFilesBelow (folder, extension) : presetFilesIn (folder, extension);
+    int currentIndex = -1;
+
+    for (int i = 0; i < files.size() && currentIndex < 0; ++i)
+        if (files.getReference (i).getFullPathName().equalsIgnoreCase (currentPath))
+            currentIndex = i;
+
+    const int targetIndex = currentIndex + step;
+    return juce::isPositiveAndBelow (targetIndex, files.size()) ? files[targetIndex] : juce::File();
+}

@@ -45,6 +45,13 @@ public:
     // Every preset file below the folder, at any depth, sorted.
     static juce::Array<juce::File> allPresetFilesBelow (const juce::File& folder, const juce::String& extension);
 
+    // The preset file that lies step places after the current one (its path compared ignoring case) in
+    // the sorted list of the folder's presets, searched at any depth when recursive is set. With no
+    // current preset in the list it counts from just before the first file. Nothing (File()) when the
+    // place lies outside the list: there is no wrap-around.
+    static juce::File presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
+                                   const juce::String& extension, bool recursive);
+
     // Sorts files below the folder in the framework's natural file order of their full paths. The
     // comparison starts at the separator after the folder's path, which every path shares: the same
     // order at a fraction of the cost, since the shared part is not compared again and again.

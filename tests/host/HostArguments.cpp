@@ -223,7 +223,7 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::click:       return "--click " + point (from);
         case Kind::doubleClick: return "--double-click " + point (from);
         case Kind::drag:        return "--drag " + point (from) + "," + point (to);
-        case Kind::type:        return "--type " + text.quoted();
+        case Kind::type:        return "--type " + text.replace ("\n", "\\n").quoted();
         case Kind::snapshot:    return "--snapshot " + file.getFullPathName();
         case Kind::reopen:      return "--reopen " + juce::String (count);
     }

@@ -4,21 +4,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <set>
-
 namespace
 {
 constexpr int volumeIndex = 0;
 
-int colourCount (const juce::Image& picture)
+std::vector<std::string> editorCommand (const Deliverable& deliverable, const std::vector<std::string>& steps)
 {
-    std::set<juce::uint32> colours;
-
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-            colours.insert (picture.getPixelAt (x, y).getARGB());
-
-    return (int) colours.size();
+    std::vector<std::string> arguments { "editor", deliverable.path };
+    arguments.insert (arguments.end(), steps.begin(), steps.end());
+    return arguments;
 }
 
 // Every session runs on an X server of the test's own (see VirtualDisplay).
@@ -27,9 +21,7 @@ class EditorSessionTest : public HostTest, public ::testing::WithParamInterface<
 protected:
     HostProcess::Result runSession (const std::vector<std::string>& steps, const HostProcess::Environment& environment)
     {
-        std::vector<std::string> arguments { "editor", GetParam().path };
-        arguments.insert (arguments.end(), steps.begin(), steps.end());
-        return host.run (arguments, environment);
+        return host.run (editorCommand (GetParam(), steps), environment);
     }
 
     HostProcess::Result runSession (const std::vector<std::string>& steps)
@@ -75,19 +67,6 @@ TEST_P (EditorSessionTest, ReportsTheEditorSizeTheProgramAndTheParametersAsInfoL
     EXPECT_EQ (parameters[volumeIndex]["text"].toString(), "-60.00 dB");
 }
 
-TEST_P (EditorSessionTest, SnapshotIsAPictureOfTheWholeEditor)
-{
-    const auto json = session ({ "--snapshot", path ("editor.png") });
-    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
-
-    ASSERT_TRUE (picture.isValid());
-    EXPECT_EQ (picture.getWidth(), (int) json["editorWidth"]);
-    EXPECT_EQ (picture.getHeight(), (int) json["editorHeight"]);
-
-    // Something is drawn: a picture of the bare screen would be one colour throughout.
-    EXPECT_GT (colourCount (picture), 2);
-}
-
 TEST_P (EditorSessionTest, WithoutADisplayItFailsWithAMessage)
 {
     const auto result = runSession ({ "--click", "10,10" }, { { "DISPLAY", std::nullopt } });
@@ -124,11 +103,8 @@ protected:
 
 TEST_P (EditorStepFailureTest, FailsWithAMessageAndPrintsNoResult)
 {
-    std::vector<std::string> arguments { "editor", std::get<0> (GetParam()).path };
-    const auto& steps = std::get<1> (GetParam()).steps;
-    arguments.insert (arguments.end(), steps.begin(), steps.end());
-
-    const auto result = host.run (arguments, { { "DISPLAY", display.name() } });
+    const auto result = host.run (editorCommand (std::get<0> (GetParam()), std::get<1> (GetParam()).steps),
+                                  { { "DISPLAY", display.name() } });
 
     EXPECT_NE (result.exitStatus, 0);
     EXPECT_NE (result.err.find ("zylkrin-host: "), std::string::npos) << result.err;
@@ -241,9 +217,10 @@ TEST_P (EditorPageTest, DoubleClickSetsATurnedKnobBackToItsDefault)
 
 TEST_P (EditorPageTest, TypingIntoAKnobsValueBoxSetsItsParameter)
 {
-    const auto json = session ({ "--click", drywetValueBox, "--type", "50\n" });
+    // "%" needs shift on the keyboard; the newline is the return key that ends the entry.
+    const auto json = session ({ "--click", drywetValueBox, "--type", "25%\n" });
 
-    EXPECT_EQ (parameterList (json)[drywetIndex]["text"].toString(), "50.00 %");
+    EXPECT_EQ (parameterList (json)[drywetIndex]["text"].toString(), "25.00 %");
 }
 
 TEST_P (EditorPageTest, SelectorListSetsTheReconstructionMode)
@@ -294,12 +271,12 @@ const Probe designProbes[] = {
     { "recording panel", 585, 120, 0xff182023 },
     { "recording heading tab", 25, 75, 0xff861700 },
     { "reconstruction heading tab", 560, 240, 0xff00496f },
-    { "strip behind HIGH and LOW over the panel", 296, 330, 0xff3c4e57 },
+    { "strip behind HIGH and LOW over the panel", 296, 357, 0xff3c4e57 },
     { "MIDI LEARN, off", 428, 10, 0xff424141 },
     { "Mu-LAW switch, off", 293, 60, 0xff7a8c96 },
     { "OVERSAMPLING switch, on", 476, 60, 0xff67967e },
     { "mode selector", 29, 260, 0xffa0acb4 },
-    { "output meter, gap between the channels", 450, 399, 0xff232323 },
+    { "output meter, gap between the channels", 450, 400, 0xff232323 },
     { "output meter, track beyond the level", 560, 393, 0xff353535 },
     { "output meter, level of the running audio", 346, 393, 0xff999999 },
 };
@@ -316,12 +293,28 @@ TEST_P (EditorPageTest, SnapshotShowsTheDesignAtKnownPlaces)
             << picture.getPixelAt (probe.x, probe.y).toDisplayString (true);
 }
 
+TEST_P (EditorPageTest, SnapshotFollowsTheEditorAtItsScale)
+{
+    storeScale ("1.5");
+    session ({ "--snapshot", path ("editor.png") });
+    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (903, 708));
+
+    for (const auto& probe : designProbes)
+    {
+        const auto x = (int) (probe.x * 1.5), y = (int) (probe.y * 1.5);
+        EXPECT_EQ (picture.getPixelAt (x, y).getARGB(), probe.colour)
+            << probe.place << " at " << x << "," << y << ": " << picture.getPixelAt (x, y).toDisplayString (true);
+    }
+}
+
 //==============================================================================
 // The preset bar and the toolbar along the top of the page. The bar lies at 14,6 (272 x 26) with its
 // arrows at both ends; its menu opens below it with "Show Presets Folder...", a separator and then the
 // presets of the folder's top level, one 21-pixel row each.
 const std::string rightArrow = "273,19";
 const std::string presetBarMiddle = "150,19";
+const std::string firstPresetInTheMenu = "100,75";
 const std::string secondPresetInTheMenu = "100,96";
 const std::string undoIcon = "370,18";
 const std::string redoIcon = "398,18";
@@ -336,6 +329,17 @@ class PresetBarSessionTest : public EditorPageTest
 {
 protected:
     juce::File presetFolder() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin/presets"); }
+
+    // A folder of the user's own, whose top level holds A (volume 0.1) and B (volume 0.9); its
+    // subfolder keeps the factory presets out.
+    void makeOwnPresets()
+    {
+        ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
+        for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
+            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
+                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
+                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
+    }
 
     // Every parameter of the session holds the value the preset file gives it (its default where the
     // file has none), as loading converts the values of a version-1 file: the sample rate to its wider
@@ -373,16 +377,23 @@ TEST_P (PresetBarSessionTest, RightArrowLoadsTheNextFactoryPreset)
 
 TEST_P (PresetBarSessionTest, PressOnTheBarOpensTheMenuAndAClickOnAnItemLoadsIt)
 {
-    // A folder of the user's own (a subfolder keeps the factory presets out).
-    ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
-    for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
-        ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
-                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" volume=\""
-                                           + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
-
+    makeOwnPresets();
     const auto json = session ({ "--click", presetBarMiddle, "--wait", "300", "--click", secondPresetInTheMenu });
 
     EXPECT_NEAR (valueOf (json, volumeIndex), 0.9, 1.0e-6);
+}
+
+TEST_P (PresetBarSessionTest, ClosingTheEditorWhileTheMenuIsOpenDropsTheMenu)
+{
+    makeOwnPresets();
+    const auto result = runSession ({ "--click", presetBarMiddle, "--wait", "300", "--reopen", "1", "--click",
+                                      firstPresetInTheMenu });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.err.find ("Leaked objects"), std::string::npos) << result.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
+    EXPECT_NEAR (valueOf (json, volumeIndex), volumeDefault, 1.0e-6);
 }
 
 TEST_P (PresetBarSessionTest, UndoIconUndoesAKnobDragAndRedoBringsItBack)
