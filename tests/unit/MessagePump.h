@@ -10,11 +10,36 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 // Runs the message thread's queue (timers, async updates) for a while on the calling test thread.
+// Whatever is queued already runs even when the thread gets no time before the period is over, as
+// on a machine busy with other tests.
 inline void pumpMessagesFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
+    for (int queued = 0; queued < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++queued)
+    {
+    }
+
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+// Runs the message thread's queue until the condition holds or the time is up; true when it holds.
+// For waiting on timers without timing them: under load a timer may come late, never early.
+template <typename Condition>
+bool pumpMessagesUntil (Condition&& condition, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
 }
