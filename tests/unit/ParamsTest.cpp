@@ -158,12 +158,17 @@ TEST_F (ParamsTest, GetValueFollowsTheSwitch)
 TEST_F (ParamsTest, UndoAndRedoStepThroughParameterChanges)
 {
     auto& undoManager = processor.params->undoManager;
+    // The tree state records values on its message-thread timer, which may come late under load.
+    const auto driveInTree = processor.params->treeState->getParameterAsValue ("drive");
+    const auto treeRecords = [&driveInTree] (float v)
+    { return pumpMessagesUntil ([&driveInTree, v] { return (float) driveInTree.getValue() == v; }, 20000); };
+
     undoManager.beginNewTransaction();
     parameter ("drive").setValueNotifyingHost (0.75f);
-    pumpMessagesFor (150); // the tree state records values on its message-thread timer
+    ASSERT_TRUE (treeRecords (0.75f));
     undoManager.beginNewTransaction();
     parameter ("drive").setValueNotifyingHost (0.25f);
-    pumpMessagesFor (150);
+    ASSERT_TRUE (treeRecords (0.25f));
 
     processor.undo();
     EXPECT_EQ (processor.params->getValue ("drive"), 0.75f);
