@@ -231,9 +231,8 @@ TEST_F (EditorTest, OpensAndClosesTwentyTimesWhileAudioRuns)
     for (int cycle = 0; cycle < 20; ++cycle)
     {
         auto editor = openEditor();
-        pumpMessagesFor (60);
         const SubComponentProbe probe (*editor);
-        EXPECT_GT (probe.outputMeter().meterLevel, 0.0f) << "cycle " << cycle;
+        EXPECT_TRUE (pumpMessagesUntil ([&probe] { return probe.outputMeter().meterLevel > 0.0f; })) << "cycle " << cycle;
         editor.reset();
         pumpMessagesFor (5);
     }
