@@ -200,10 +200,12 @@ void ZylAudioProcessor::loadPreset (juce::File file, bool)
 {
     const auto xml = PresetFileFormat::readFile (file);
 
-    // Whatever the file holds, it becomes the current preset by path and name.
+    // Whatever the file holds, it becomes the current preset by path and name. The load is one undo step.
     programFullPath.set (file.getFullPathName());
     muteEngineWhileLoading();
+    params->closeUndoStep();
     loadPresetXml (xml.get());
+    params->closeUndoStep();
     programNameInternal.set (file.getFileNameWithoutExtension());
 }
 
@@ -335,8 +337,19 @@ void ZylAudioProcessor::setProgramNameInternal (juce::String name) { programName
 
 juce::String ZylAudioProcessor::getDefaultPresetDirectory() { return properties->getDefaultPresetDirectory(); }
 
-void ZylAudioProcessor::undo() { params->undoManager.undo(); }
-void ZylAudioProcessor::redo() { params->undoManager.redo(); }
+// Changes not yet taken into the tree become a step of their own first; taken in after the undo,
+// they would be recorded on top of it and drop every step that redo could bring back.
+void ZylAudioProcessor::undo()
+{
+    params->closeUndoStep();
+    params->undoManager.undo();
+}
+
+void ZylAudioProcessor::redo()
+{
+    params->closeUndoStep();
+    params->undoManager.redo();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
