@@ -3,6 +3,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/UndoStepGrouper.h"
+
 #include <functional>
 #include <memory>
 
@@ -59,6 +61,9 @@ private:
     void setupParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
                      ValueToText valueToText, TextToValue textToValue, bool isMeta);
     void createParameters();
+
+    // Keeps the undo history within its limits under automation; created with the state tree.
+    std::unique_ptr<UndoStepGrouper> undoSteps;
 
     JUCE_DECLARE_NON_COPYABLE (Params)
 };
