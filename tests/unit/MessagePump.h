@@ -12,10 +12,16 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
 // Runs the message thread's queue (timers, async updates) for a while on the calling test thread.
-// For letting time pass only: a test that waits for something to happen waits with pumpMessagesUntil.
+// Whatever is queued already runs even when the thread gets no time before the period is over, as
+// on a machine busy with other tests. For letting time pass only: a test that waits for something to
+// happen waits with pumpMessagesUntil.
 inline void pumpMessagesFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    for (int queued = 0; queued < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++queued)
+    {
+    }
 
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
