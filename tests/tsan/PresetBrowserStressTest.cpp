@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser driven as a user in a hurry drives it while the host's audio runs: RELOAD
-// pressed again and again while scans run, stars clicked (each click rewrites the favourites file
+// pressed again and again while scans run, the search text changed meanwhile, stars clicked (each click rewrites the favourites file
 // that the next scan reads, also while another instance's scan reads it), rows clicked (each loads
 // its preset), and the editor closed in the middle of a scan, which destroys the panel and its list
 // while the worker is inside the scan. Built with ThreadSanitizer, which fails the run on any race.
@@ -144,6 +144,9 @@ TEST (PresetBrowserStress, ReloadsFavouritesAndClosesDuringScansWhileAudioRuns)
 
             other.clickStar (random.nextInt (other.list().shownPresets.size()));
             editor->pressReload();
+
+            // Typing into the search field while the new scan runs filters whatever the list holds.
+            editor->browser().searchField->setText (reload % 2 == 0 ? "Preset 1" : "", true);
         }
 
         // The editor closes while its worker is inside a scan: from a file of the test's choosing on,
