@@ -363,7 +363,8 @@ void ZylPresetListBox::resized()
     // The soundbank column takes what the others leave beside the vertical scroll bar, so that the
     // table fits its width: half the width, as the other columns were sized, would push it past the
     // right edge, cut its header off mid-letter and make the whole table scroll sideways.
-    const int othersWidth = header.getColumnWidth (starColumn) + header.getColumnWidth (nameColumn) + header.getColumnWidth (tagsColumn);
+    const int othersWidth = header.getColumnWidth (starColumn) + header.getColumnWidth (nameColumn)
+                            + header.getColumnWidth (tagsColumn);
     header.setColumnWidth (soundbankColumn, width - othersWidth - presetTable.getViewport()->getScrollBarThickness());
 }
 
