@@ -3,19 +3,18 @@
 
 #include "presets/PresetData.h"
 #include "presets/PresetFileChanges.h"
+#include "presets/ZylBrowserLookAndFeel.h"
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 #include "presets/ZylPresetListBox.h"
 
 namespace
 {
-const juce::Colour editorBackground (0x66121212);
 constexpr float rowHeight = 32.0f;
 constexpr float captionWidth = 130.0f;
 constexpr float rowGap = 2.0f;
 constexpr float columnGap = 4.0f;
 // Panels this wide or narrower stack the four rows in one column.
 constexpr int oneColumnMaximumWidth = 350;
-constexpr float fontHeight = 22.0f;
 } // namespace
 
 PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font font, float initialScaling,
@@ -34,7 +33,7 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
     descriptionEditor.setMultiLine (true, true);
 
     for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
-        editor->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+        editor->setColour (juce::TextEditor::backgroundColourId, ZylBrowserLookAndFeel::editableFieldGround());
 
     authorCaption.setText ("Author:", juce::dontSendNotification);
     soundbankCaption.setText ("Soundbank:", juce::dontSendNotification);
@@ -84,7 +83,7 @@ void PresetInfoComponent::applyFont()
 void PresetInfoComponent::setScaling (float newScaling)
 {
     scaling = newScaling;
-    infoFont = juce::Font (fontHeight * scaling, juce::Font::bold);
+    infoFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
     applyFont();
     resized();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 
+#include "presets/ZylBrowserLookAndFeel.h"
+
 ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
     : juce::Button ("no name")
 {
@@ -67,6 +69,6 @@ void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bo
         textColour = juce::Colour (0xff777777);
 
     g.setColour (textColour);
-    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold));
+    g.setFont (ZylBrowserLookAndFeel::fontAtScale (buttonScale, juce::Font::bold));
     g.drawText (buttonText, 4, 0, getWidth() - 8, getHeight(), juce::Justification::centred, true);
 }
