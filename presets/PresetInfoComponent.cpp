@@ -32,28 +32,24 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
 
     descriptionEditor.setMultiLine (true, true);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    for (auto* editor : editors())
+    {
         editor->setColour (juce::TextEditor::backgroundColourId, ZylBrowserLookAndFeel::editableFieldGround());
+        editor->setJustification (juce::Justification::topLeft);
+        editor->addListener (this);
+        addAndMakeVisible (editor);
+    }
 
     authorCaption.setText ("Author:", juce::dontSendNotification);
     soundbankCaption.setText ("Soundbank:", juce::dontSendNotification);
     tagsCaption.setText ("Tags:", juce::dontSendNotification);
     descriptionCaption.setText ("Description:", juce::dontSendNotification);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    for (auto* caption : captions())
     {
-        editor->setJustification (juce::Justification::topLeft);
-        editor->addListener (this);
-    }
-
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
         caption->setJustificationType (juce::Justification::centredLeft);
-
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
-        addAndMakeVisible (editor);
-
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
         addAndMakeVisible (caption);
+    }
 
     // The framework runs this after the button's listeners, so after the browser's own SAVE handling.
     saveButton.onClick = [this]
@@ -68,12 +64,22 @@ PresetInfoComponent::~PresetInfoComponent()
     saveButton.onClick = nullptr;
 }
 
+std::array<juce::TextEditor*, 4> PresetInfoComponent::editors()
+{
+    return { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor };
+}
+
+std::array<juce::Label*, 4> PresetInfoComponent::captions()
+{
+    return { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption };
+}
+
 void PresetInfoComponent::applyFont()
 {
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
+    for (auto* caption : captions())
         caption->setFont (infoFont);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    for (auto* editor : editors())
     {
         editor->setFont (infoFont);
         editor->applyFontToAllText (infoFont);
