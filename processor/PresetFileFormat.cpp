@@ -16,7 +16,12 @@ bool PresetFileFormat::writeFile (const juce::XmlElement& element, const juce::F
     if (target == juce::File())
         return false;
 
-    return target.replaceWithText (toFileText (element));
+    // The text goes into a hidden file beside the target, which then replaces the target, so that a
+    // failed write never leaves half a preset; a folder that cannot be written is reported as false
+    // (File::replaceWithText would assert there, for a failure that users do meet).
+    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    return temporary.getFile().appendText (toFileText (element), false, false, "\r\n")
+           && temporary.overwriteTargetFileWithTemporary();
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileFormat::readFile (const juce::File& file)

@@ -6,8 +6,36 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+// Where JUCE reports failed assertions to the logger (JUCE_LOG_ASSERTIONS, as in the sanitizer
+// build), a failed jassert fails the running test, or the whole program outside a test (for
+// instance the leak check at exit), instead of only being printed.
+class AssertionsFailTests final : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+
+        if (! message.startsWith ("JUCE Assertion failure"))
+            return;
+
+        if (::testing::UnitTest::GetInstance()->current_test_info() == nullptr)
+            std::abort();
+
+        ADD_FAILURE() << message;
+    }
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
+    // Never destroyed, so that it outlives every object whose destructor may still assert after main.
+    static auto* const assertionsFailTests = new AssertionsFailTests();
+    juce::Logger::setCurrentLogger (assertionsFailTests);
     const ScopedTestHome home;
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
