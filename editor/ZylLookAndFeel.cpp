@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/ZylLookAndFeel.h"
+
+#include "BinaryData.h"
+
+ZylLookAndFeel::ZylLookAndFeel()
+{
+    setColour (juce::Label::textColourId, juce::Colour (0xffaaaaaa));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff454545));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xffaaaaaa));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff454545));
+}
+
+ZylLookAndFeel::~ZylLookAndFeel() = default;
+
+// Every font asked for while this look and feel is the default comes through here. The framework's
+// typeface cache keeps what it gets, so the embedded data is parsed once per font it meets.
+juce::Typeface::Ptr ZylLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() == "Arial Black")
+        return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoBlack_ttf,
+                                                         (size_t) BinaryData::RobotoBlack_ttfSize);
+
+    return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
+                                                     (size_t) BinaryData::RobotoMedium_ttfSize);
+}
+
+juce::CaretComponent* ZylLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return createCaretInColour (keyFocusOwner, juce::Colours::white);
+}
+
+juce::Font ZylLookAndFeel::getPopupMenuFont()
+{
+    return juce::Font ("Verdana", 16.0f, juce::Font::plain).withTypefaceStyle ("Bold");
+}
+
+// One font for every label, captions and value boxes alike, whatever font a label was given.
+juce::Font ZylLookAndFeel::getLabelFont (juce::Label&)
+{
+    return juce::Font ("Arial Black", 15.0f, juce::Font::plain).withTypefaceStyle ("Bold");
+}
+
+juce::Label* ZylLookAndFeel::createSliderTextBox (juce::Slider&)
+{
+    auto* label = new juce::Label();
+    label->setColour (juce::Label::textColourId, juce::Colour (0xff636363));
+    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    label->setJustificationType (juce::Justification::centred);
+
+    // The value being typed stays where the value was shown.
+    label->onEditorShow = [label]
+    {
+        if (auto* editor = label->getCurrentTextEditor())
+            editor->setJustification (juce::Justification::centred);
+    };
+
+    return label;
+}
+
+void ZylLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
+                                            const juce::String& columnName, int, int width, int height, bool, bool,
+                                            int columnFlags)
+{
+    g.fillAll (header.findColour (juce::TableHeaderComponent::highlightColourId));
+
+    juce::Rectangle<int> textArea (20, 0, juce::jmax (0, width - 40), juce::jmax (0, height));
+
+    const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+    const bool sortedBackwards = (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
+
+    if (sortedForwards || sortedBackwards)
+    {
+        juce::Path arrow;
+        arrow.addTriangle (0.0f, 0.0f, 0.5f, sortedForwards ? -0.8f : 0.8f, 1.0f, 0.0f);
+
+        const auto arrowBox = textArea.removeFromRight (juce::jmin (height / 2, textArea.getWidth())).reduced (2);
+
+        if (! arrowBox.isEmpty())
+        {
+            g.setColour (juce::Colour (0x99000000));
+            g.fillPath (arrow, arrow.getTransformToScaleToFit (arrowBox.toFloat(), true));
+        }
+    }
+
+    g.setColour (header.findColour (juce::TableHeaderComponent::textColourId));
+    g.setFont (juce::Font ("dejavubold", (float) height * 0.5f, juce::Font::bold));
+    g.drawFittedText (columnName, textArea, juce::Justification::centredLeft, 1);
+}
+
+juce::Colour ZylLookAndFeel::getActualTextColour (juce::Component&)
+{
+    return juce::Colour (0xffcccccc);
+}
