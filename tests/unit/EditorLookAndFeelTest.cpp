@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ZylLookAndFeel.h"
 #include "tests/unit/EditorRendering.h"
+#include "tests/unit/ExpectedJuceAssertion.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,12 @@ TEST (ZylLookAndFeel, SliderValueBoxesAreCentredGreyAndStayCentredWhileTyping)
     EXPECT_EQ (box->getJustificationType(), juce::Justification::centred);
 
     box->setEditable (true);
-    box->showEditor();
+    {
+        // Off screen the label's text editor cannot take the keyboard focus, which the framework
+        // asserts; in the editor the value box is on screen.
+        const ExpectedJuceAssertion focusOffScreen ("juce_Component.cpp");
+        box->showEditor();
+    }
     ASSERT_NE (box->getCurrentTextEditor(), nullptr);
     EXPECT_EQ (box->getCurrentTextEditor()->getJustificationType(), juce::Justification::centred);
 }

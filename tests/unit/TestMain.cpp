@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test program with a message manager, and with HOME pointing at a fresh folder so that the
 // settings file and preset folder of the plug-in never touch the real user's files.
+#include "tests/unit/ExpectedJuceAssertion.h"
 #include "tests/unit/ScopedTestHome.h"
 
 #include <juce_events/juce_events.h>
@@ -20,7 +21,7 @@ class AssertionsFailTests final : public juce::Logger
     {
         std::cerr << message << std::endl;
 
-        if (! message.startsWith ("JUCE Assertion failure"))
+        if (! message.startsWith ("JUCE Assertion failure") || ExpectedJuceAssertion::covers (message))
             return;
 
         if (::testing::UnitTest::GetInstance()->current_test_info() == nullptr)
