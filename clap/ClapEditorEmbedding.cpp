@@ -39,7 +39,9 @@ void ClapEditorEmbedding::destroy()
     if (editor == nullptr)
         return;
 
+    // Like the framework's own clients, tell the processor first; debug builds of the framework check it.
     editor->removeComponentListener (this);
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
 }
 

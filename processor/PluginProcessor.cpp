@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -137,7 +138,7 @@ bool ZylAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* ZylAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZylAudioProcessorEditor (*this);
 }
 
 bool ZylAudioProcessor::hasEditor() const { return true; }

@@ -548,3 +548,23 @@ TEST (ClapWrapper, WithoutHostTimersMainThreadCallsPumpTheQueue)
     host.plugin->on_main_thread (host.plugin);
     EXPECT_TRUE (delivered);
 }
+
+// Hosts create and destroy the editor each time the user opens and closes the window; every new one
+// must be a new editor, not the one destroyed before.
+TEST (ClapWrapper, TheEditorOpensAgainAfterItWasClosed)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    const auto* gui = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        ASSERT_TRUE (gui->create (host.plugin, CLAP_WINDOW_API_X11, false)) << "opening " << opening;
+        uint32_t width = 0, height = 0;
+        EXPECT_TRUE (gui->get_size (host.plugin, &width, &height));
+        EXPECT_EQ (width, 602u);
+        EXPECT_EQ (height, 472u);
+        gui->destroy (host.plugin);
+    }
+}

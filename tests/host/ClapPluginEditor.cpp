@@ -42,8 +42,17 @@ void ClapPluginEditor::resized()
 
     auto width = (uint32_t) getWidth(), height = (uint32_t) getHeight();
 
-    if (gui.can_resize (&instance.plugin()) && gui.adjust_size (&instance.plugin(), &width, &height))
-        gui.set_size (&instance.plugin(), width, height);
+    if (! gui.can_resize (&instance.plugin()) || ! gui.adjust_size (&instance.plugin(), &width, &height))
+    {
+        // A fixed-size editor keeps its size, whatever the host's window asked for.
+        gui.get_size (&instance.plugin(), &width, &height);
+        resizeFromPlugin (width, height);
+        return;
+    }
+
+    // The host takes the size the plug-in adjusted the request to, and tells it so.
+    resizeFromPlugin (width, height);
+    gui.set_size (&instance.plugin(), width, height);
 }
 
 void ClapPluginEditor::resizeFromPlugin (uint32_t width, uint32_t height)

@@ -2,53 +2,234 @@
 #include "EditorCommand.h"
 
 #include "HostError.h"
+#include "ParameterKeys.h"
+#include "PluginInfo.h"
+#include "Watchdog.h"
 #include "tests/unit/MessagePump.h"
 
-#include <X11/Xlib.h>
+#include <sys/resource.h>
 
-EditorCommand::EditorCommand (const juce::File& pluginFile, PluginLoader& pluginLoader, const ReservedStdout& output)
-    : plugin (pluginFile), loader (pluginLoader), out (output)
+#include <iostream>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+// Pauses between the events of one gesture, so that the editor sees each event on its own as it
+// would from a hand: short enough that two clicks make a double click.
+constexpr int eventGapMilliseconds = 40;
+constexpr int dragSegments = 20;
+constexpr int comeUpMilliseconds = 10000;
+
+double processCpuMilliseconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+
+    const auto milliseconds = [] (const timeval& t) { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
+    return milliseconds (usage.ru_utime) + milliseconds (usage.ru_stime);
+}
+} // namespace
+
+EditorCommand::EditorCommand (const HostArguments& parsedArguments, PluginLoader& pluginLoader, const ReservedStdout& output)
+    : arguments (parsedArguments), loader (pluginLoader), out (output)
 {
 }
 
-void EditorCommand::internWindowManagerAtoms()
+int EditorCommand::watchdogMilliseconds() const
 {
-    // JUCE looks these atoms up without creating them; on a bare X server with no window manager
-    // they do not exist yet and JUCE's first window fails with BadAtom. The connection stays open
-    // so that the server keeps them.
-    static Display* display = XOpenDisplay (nullptr);
+    // Loading and opening, then every step with its settle time and a generous allowance for the
+    // step itself; a reopen counts as a close and an open per cycle.
+    const auto perStep = arguments.settleMilliseconds + 10000;
+    auto total = 60000 + perStep;
 
-    if (display == nullptr)
-        throw HostError ("no X display to open an editor on");
+    for (const auto& step : arguments.editorSteps)
+        total += step.kind == HostArguments::EditorStep::Kind::reopen ? 2 * perStep * step.count : perStep;
 
-    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        XInternAtom (display, name, False);
-
-    XSync (display, False);
+    return total;
 }
 
 void EditorCommand::run()
 {
-    internWindowManagerAtoms();
+    const Watchdog watchdog (watchdogMilliseconds(), "the editor session did not finish in time");
 
-    auto instance = loader.load (plugin, 44100.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    instance = loader.load (arguments.plugin, sampleRate, blockSize);
+    ParameterKeys::apply (*instance, arguments.settings);
+    audio = std::make_unique<LiveAudio> (*instance, sampleRate, blockSize);
+
+    openEditor();
+    settle ("opened the editor");
+
+    for (const auto& step : arguments.editorSteps)
+    {
+        runStep (step);
+        settle (step.describe());
+    }
+
+    const auto finalSize = editor->getLocalBounds();
+    closeEditor();
+    pumpMessagesFor (100);
+    audio.reset();
+
+    out.write (resultJson (finalSize));
+}
+
+void EditorCommand::openEditor()
+{
+    editor.reset (instance->createEditorIfNeeded());
 
     if (editor == nullptr)
         throw HostError ("the plug-in opens no editor");
 
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    // A console host has no dispatch loop of its own: run JUCE's queue while the editor is up.
-    pumpMessagesFor (openMilliseconds);
+    window = std::make_unique<EditorWindow> (*editor);
+    waitUntilShowing();
+}
 
-    if (! editor->isShowing() || editor->getWidth() <= 0 || editor->getHeight() <= 0)
-        throw HostError ("the editor did not come up");
+void EditorCommand::waitUntilShowing()
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) comeUpMilliseconds;
 
-    out.write ("{\"editorWidth\": " + juce::String (editor->getWidth())
-               + ", \"editorHeight\": " + juce::String (editor->getHeight()) + "}\n");
+    // A console host has no dispatch loop of its own: it runs JUCE's queue while it waits.
+    while (! (editor->isShowing() && ! editor->getLocalBounds().isEmpty() && xServer.isViewable (window->nativeWindow())))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError ("the editor did not come up");
 
+        pumpMessagesFor (10);
+    }
+}
+
+void EditorCommand::closeEditor()
+{
+    // As hosts do: the window lets go of the editor, then the editor goes, then its window.
+    window->clearContentComponent();
     editor.reset();
-    pumpMessagesFor (100);
+    window.reset();
+}
+
+void EditorCommand::settle (const juce::String& afterWhat)
+{
+    const auto cpuBefore = processCpuMilliseconds();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    pumpMessagesFor (arguments.settleMilliseconds);
+
+    const auto cpu = processCpuMilliseconds() - cpuBefore;
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    std::cerr << "zylkrin-host: " << afterWhat << ": " << juce::String (cpu, 1) << " ms of CPU in "
+              << juce::String (elapsed, 0) << " ms" << std::endl;
+}
+
+void EditorCommand::runStep (const HostArguments::EditorStep& step)
+{
+    using Kind = HostArguments::EditorStep::Kind;
+
+    switch (step.kind)
+    {
+        case Kind::resize:      resize (step.width, step.height); break;
+        case Kind::click:       click (step.from, 1); break;
+        case Kind::doubleClick: click (step.from, 2); break;
+        case Kind::drag:        drag (step.from, step.to); break;
+        case Kind::type:        type (step.text); break;
+        case Kind::snapshot:    snapshot (step.file); break;
+        case Kind::reopen:      reopen (step.count); break;
+    }
+}
+
+void EditorCommand::resize (int width, int height)
+{
+    // The window hands the size to the hosted editor, whose format code asks the plug-in: VST3
+    // through checkSizeConstraint and onSize, VST2 by resizing the plug-in's window, CLAP through
+    // adjust_size and set_size. The window then takes whatever size the editor ends up with.
+    window->setContentComponentSize (width, height);
+}
+
+juce::Point<int> EditorCommand::toScreen (juce::Point<int> editorPosition) const
+{
+    return juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localPointToGlobal (editorPosition));
+}
+
+juce::Rectangle<int> EditorCommand::editorScreenArea() const
+{
+    const auto topLeft = toScreen ({});
+    return { topLeft, toScreen ({ editor->getWidth(), editor->getHeight() }) };
+}
+
+void EditorCommand::click (juce::Point<int> position, int clicks)
+{
+    xServer.movePointer (toScreen (position));
+    pumpMessagesFor (eventGapMilliseconds);
+
+    for (int i = 0; i < clicks; ++i)
+    {
+        xServer.pressButton();
+        pumpMessagesFor (eventGapMilliseconds);
+        xServer.releaseButton();
+        pumpMessagesFor (eventGapMilliseconds);
+    }
+}
+
+void EditorCommand::drag (juce::Point<int> from, juce::Point<int> to)
+{
+    xServer.movePointer (toScreen (from));
+    pumpMessagesFor (eventGapMilliseconds);
+    xServer.pressButton();
+    pumpMessagesFor (eventGapMilliseconds);
+
+    // In steps, as a hand moves, so that the editor sees a drag rather than a jump.
+    for (int segment = 1; segment <= dragSegments; ++segment)
+    {
+        const auto fraction = (float) segment / (float) dragSegments;
+        xServer.movePointer (toScreen (from + ((to - from).toFloat() * fraction).roundToInt()));
+        pumpMessagesFor (eventGapMilliseconds / 2);
+    }
+
+    xServer.releaseButton();
+    pumpMessagesFor (eventGapMilliseconds);
+}
+
+void EditorCommand::type (const juce::String& text)
+{
+    for (auto character : text)
+    {
+        xServer.typeCharacter (character);
+        pumpMessagesFor (eventGapMilliseconds / 2);
+    }
+}
+
+void EditorCommand::snapshot (const juce::File& file)
+{
+    const auto picture = xServer.capture (editorScreenArea());
+
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+        throw HostError (("cannot write the snapshot " + file.getFullPathName()).toStdString());
+}
+
+void EditorCommand::reopen (int cycles)
+{
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        if (cycle > 0)
+            settle ("reopened the editor");
+
+        closeEditor();
+        settle ("closed the editor");
+        openEditor();
+    }
+}
+
+juce::String EditorCommand::resultJson (juce::Rectangle<int> editorSize)
+{
+    auto result = std::make_unique<juce::DynamicObject>();
+    result->setProperty ("editorWidth", editorSize.getWidth());
+    result->setProperty ("editorHeight", editorSize.getHeight());
+    result->setProperty ("programName", instance->getProgramName (instance->getCurrentProgram()));
+    result->setProperty ("parameters", PluginInfo::describeParameters (*instance));
+
+    return juce::JSON::toString (juce::var (result.release())) + "\n";
 }

@@ -1,24 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EditorWindow.h"
+#include "HostArguments.h"
+#include "LiveAudio.h"
 #include "PluginLoader.h"
 #include "ReservedStdout.h"
+#include "XServer.h"
 
-// zylkrin-host editor PLUGIN: opens the plug-in's editor in a window of its own for a moment,
-// keeps the message loop running meanwhile, prints the editor's size as JSON and closes it.
+// zylkrin-host editor PLUGIN [steps]: loads the plug-in, applies the settings, keeps audio running
+// and opens the plug-in's editor in a window of the host's own. Then it runs the steps in the order
+// given (host resizes, real clicks, drags and key presses through the X server, snapshots of the
+// screen, closing and reopening the editor), running the message loop after each, closes the
+// editor and prints the editor's size, the program name and the parameters as JSON.
 class EditorCommand
 {
 public:
-    EditorCommand (const juce::File& plugin, PluginLoader& loader, const ReservedStdout& out);
+    EditorCommand (const HostArguments& arguments, PluginLoader& loader, const ReservedStdout& out);
 
     void run();
 
-    static constexpr int openMilliseconds = 1000;
-
 private:
-    static void internWindowManagerAtoms();
+    void openEditor();
+    void closeEditor();
+    void waitUntilShowing();
+    void runStep (const HostArguments::EditorStep& step);
+    // Runs the message loop for the settle time and reports on stderr what the process spent meanwhile.
+    void settle (const juce::String& afterWhat);
 
-    const juce::File& plugin;
+    void resize (int width, int height);
+    void click (juce::Point<int> position, int clicks);
+    void drag (juce::Point<int> from, juce::Point<int> to);
+    void type (const juce::String& text);
+    void snapshot (const juce::File& file);
+    void reopen (int cycles);
+
+    juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
+    juce::Rectangle<int> editorScreenArea() const;
+    juce::String resultJson (juce::Rectangle<int> editorSize);
+    int watchdogMilliseconds() const;
+
+    const HostArguments& arguments;
     PluginLoader& loader;
     const ReservedStdout& out;
+
+    // Connected first: JUCE's first window needs the atoms that this connection creates.
+    XServer xServer;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<LiveAudio> audio;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<EditorWindow> window;
 };

@@ -12,7 +12,11 @@ const char* const usage =
     "usage: zylkrin-host info PLUGIN\n"
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
-    "       zylkrin-host editor PLUGIN";
+    "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
+    "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]";
+
+// Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
+constexpr int coordinateLimit = 100000;
 
 [[noreturn]] void fail (const juce::String& message)
 {
@@ -31,12 +35,13 @@ double parseNumber (const juce::String& text, const juce::String& option)
     return number;
 }
 
-int parsePositiveInteger (const juce::String& text, const juce::String& option)
+int parseInteger (const juce::String& text, const juce::String& option, int lowest, int highest)
 {
-    const double number = parseNumber (text, option);
+    const double number = parseNumber (text.trim(), option);
 
-    if (number < 1.0 || number > 1.0e6 || number != std::floor (number))
-        fail (option + " needs a whole number from 1 to 1000000, not '" + text + "'");
+    if (number < lowest || number > highest || number != std::floor (number))
+        fail (option + " needs a whole number from " + juce::String (lowest) + " to " + juce::String (highest)
+              + ", not '" + text + "'");
 
     return (int) number;
 }
@@ -49,6 +54,22 @@ double parseSampleRate (const juce::String& text)
         fail ("--rate needs a sample rate from 1000 to 1000000 Hz, not '" + text + "'");
 
     return rate;
+}
+
+// "X,Y" or "X1,Y1,X2,Y2": exactly count whole numbers separated by commas.
+std::vector<int> parseCoordinates (const juce::String& text, const juce::String& option, int count)
+{
+    const auto fields = juce::StringArray::fromTokens (text, ",", "");
+
+    if (fields.size() != count)
+        fail (option + " needs " + juce::String (count) + " whole numbers separated by commas, not '" + text + "'");
+
+    std::vector<int> numbers;
+
+    for (const auto& field : fields)
+        numbers.push_back (parseInteger (field, option, -coordinateLimit, coordinateLimit));
+
+    return numbers;
 }
 
 HostArguments::Setting parseSetting (const juce::String& text)
@@ -103,7 +124,8 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info:   return false;
-        case Command::editor: return false;
+        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
+                                                         "--snapshot", "--reopen", "--wait" }.contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state:  return juce::StringArray { "--set", "--save", "--load" }.contains (option);
     }
@@ -121,11 +143,92 @@ void HostArguments::parseOption (const juce::String& option, const juce::String&
     if (option == "--in")          inputFile = cwd.getChildFile (value);
     else if (option == "--out")    outputFile = cwd.getChildFile (value);
     else if (option == "--rate")   sampleRate = parseSampleRate (value);
-    else if (option == "--block")  blockSize = parsePositiveInteger (value, option);
-    else if (option == "--passes") passes = parsePositiveInteger (value, option);
+    else if (option == "--block")  blockSize = parseInteger (value, option, 1, 1000000);
+    else if (option == "--passes") passes = parseInteger (value, option, 1, 1000000);
     else if (option == "--set")    settings.push_back (parseSetting (value));
     else if (option == "--save")   saveFile = cwd.getChildFile (value);
     else if (option == "--load")   loadFile = cwd.getChildFile (value);
+    else if (option == "--wait")
+    {
+        if (settleGiven)
+            fail ("--wait is given more than once");
+
+        settleMilliseconds = parseInteger (value, option, 0, 600000);
+        settleGiven = true;
+    }
+    else
+        parseEditorStep (option, value);
+}
+
+void HostArguments::parseEditorStep (const juce::String& option, const juce::String& value)
+{
+    EditorStep step;
+
+    if (option == "--resize")
+    {
+        const auto size = juce::StringArray::fromTokens (value, "x", "");
+
+        if (size.size() != 2)
+            fail ("--resize needs WxH, not '" + value + "'");
+
+        step.kind = EditorStep::Kind::resize;
+        step.width = parseInteger (size[0], option, 1, coordinateLimit);
+        step.height = parseInteger (size[1], option, 1, coordinateLimit);
+    }
+    else if (option == "--click" || option == "--double-click")
+    {
+        const auto xy = parseCoordinates (value, option, 2);
+        step.kind = option == "--click" ? EditorStep::Kind::click : EditorStep::Kind::doubleClick;
+        step.from = { xy[0], xy[1] };
+    }
+    else if (option == "--drag")
+    {
+        const auto xy = parseCoordinates (value, option, 4);
+        step.kind = EditorStep::Kind::drag;
+        step.from = { xy[0], xy[1] };
+        step.to = { xy[2], xy[3] };
+    }
+    else if (option == "--type")
+    {
+        if (value.isEmpty())
+            fail ("--type needs a text");
+
+        step.kind = EditorStep::Kind::type;
+        step.text = value;
+    }
+    else if (option == "--snapshot")
+    {
+        if (! value.endsWithIgnoreCase (".png"))
+            fail ("--snapshot writes a PNG file, name it FILE.png, not '" + value + "'");
+
+        step.kind = EditorStep::Kind::snapshot;
+        step.file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+    }
+    else if (option == "--reopen")
+    {
+        step.kind = EditorStep::Kind::reopen;
+        step.count = parseInteger (value, option, 1, 1000);
+    }
+
+    editorSteps.push_back (step);
+}
+
+juce::String HostArguments::EditorStep::describe() const
+{
+    const auto point = [] (juce::Point<int> p) { return juce::String (p.x) + "," + juce::String (p.y); };
+
+    switch (kind)
+    {
+        case Kind::resize:      return "--resize " + juce::String (width) + "x" + juce::String (height);
+        case Kind::click:       return "--click " + point (from);
+        case Kind::doubleClick: return "--double-click " + point (from);
+        case Kind::drag:        return "--drag " + point (from) + "," + point (to);
+        case Kind::type:        return "--type " + text.replace ("\n", "\\n").quoted();
+        case Kind::snapshot:    return "--snapshot " + file.getFullPathName();
+        case Kind::reopen:      return "--reopen " + juce::String (count);
+    }
+
+    return {};
 }
 
 void HostArguments::checkComplete() const

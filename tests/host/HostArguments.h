@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <vector>
@@ -19,6 +19,22 @@ public:
         float value = 0.0f;
     };
 
+    // One step of an editor session, run in the order given on the command line. Points are
+    // relative to the editor window's top-left corner.
+    struct EditorStep
+    {
+        enum class Kind { resize, click, doubleClick, drag, type, snapshot, reopen };
+
+        Kind kind = Kind::click;
+        juce::Point<int> from, to;   // click and double click use from; drag from and to
+        int width = 0, height = 0;   // resize
+        int count = 0;               // reopen
+        juce::String text;           // type
+        juce::File file;             // snapshot
+
+        juce::String describe() const;
+    };
+
     static HostArguments parse (const juce::StringArray& arguments);
 
     Command command = Command::info;
@@ -31,10 +47,16 @@ public:
     std::vector<Setting> settings;
     juce::File saveFile;
     juce::File loadFile;
+    std::vector<EditorStep> editorSteps;
+    // How long the editor session runs the message loop after each of its steps.
+    int settleMilliseconds = 200;
 
 private:
     static Command parseCommand (const juce::String& word);
     void parseOption (const juce::String& option, const juce::String& value);
+    void parseEditorStep (const juce::String& option, const juce::String& value);
     void checkComplete() const;
     bool allowsOption (const juce::String& option) const;
+
+    bool settleGiven = false;
 };

@@ -44,7 +44,7 @@ void HostCommands::execute()
         case HostArguments::Command::info:   info();   break;
         case HostArguments::Command::render: render(); break;
         case HostArguments::Command::state:  state();  break;
-        case HostArguments::Command::editor: EditorCommand (arguments.plugin, loader, out).run(); break;
+        case HostArguments::Command::editor: EditorCommand (arguments, loader, out).run(); break;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "PluginLoader.h"
 #include "ReservedStdout.h"
 
-// The three commands of zylkrin-host: info, render and state.
+// The commands of zylkrin-host: info, render, state and editor.
 class HostCommands
 {
 public:

@@ -5,11 +5,6 @@ juce::String PluginInfo::toJson (juce::AudioPluginInstance& instance)
 {
     const auto description = instance.getPluginDescription();
 
-    juce::Array<juce::var> parameters;
-
-    for (auto* parameter : instance.getParameters())
-        parameters.add (describeParameter (*parameter));
-
     auto info = std::make_unique<juce::DynamicObject>();
     // VST2 hosts show the effect name; JUCE keeps it as the descriptive name (VST3 fills both alike).
     info->setProperty ("name", description.descriptiveName.isNotEmpty() ? description.descriptiveName : description.name);
@@ -19,9 +14,19 @@ juce::String PluginInfo::toJson (juce::AudioPluginInstance& instance)
     info->setProperty ("outputs", instance.getTotalNumOutputChannels());
     info->setProperty ("acceptsMidi", instance.acceptsMidi());
     info->setProperty ("producesMidi", instance.producesMidi());
-    info->setProperty ("parameters", parameters);
+    info->setProperty ("parameters", describeParameters (instance));
 
     return juce::JSON::toString (juce::var (info.release())) + "\n";
+}
+
+juce::var PluginInfo::describeParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::var> parameters;
+
+    for (auto* parameter : instance.getParameters())
+        parameters.add (describeParameter (*parameter));
+
+    return parameters;
 }
 
 juce::var PluginInfo::describeParameter (juce::AudioProcessorParameter& parameter)

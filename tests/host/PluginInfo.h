@@ -9,6 +9,9 @@ class PluginInfo
 public:
     static juce::String toJson (juce::AudioPluginInstance& instance);
 
+    // The "parameters" list of the info JSON, with the values the parameters have now.
+    static juce::var describeParameters (juce::AudioPluginInstance& instance);
+
 private:
     static juce::var describeParameter (juce::AudioProcessorParameter& parameter);
     static juce::String parameterId (juce::AudioProcessorParameter& parameter);

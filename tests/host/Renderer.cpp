@@ -10,7 +10,7 @@ Renderer::Renderer (juce::AudioPluginInstance& instanceToDrive, double rate, int
 
 juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input, int passes)
 {
-    setMainBuses (input.getNumChannels());
+    setMainBuses (instance, input.getNumChannels());
 
     juce::AudioBuffer<float> output;
 
@@ -24,7 +24,7 @@ juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input
     return output;
 }
 
-void Renderer::setMainBuses (int channels)
+void Renderer::setMainBuses (juce::AudioPluginInstance& instance, int channels)
 {
     const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
     auto layout = instance.getBusesLayout();

@@ -14,8 +14,10 @@ public:
     // The output of the last pass.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int passes);
 
+    // Gives the main input and output bus this many channels and disables every other bus.
+    static void setMainBuses (juce::AudioPluginInstance& instance, int channels);
+
 private:
-    void setMainBuses (int channels);
     juce::AudioBuffer<float> processPass (const juce::AudioBuffer<float>& input);
 
     juce::AudioPluginInstance& instance;

@@ -44,6 +44,19 @@ const RefusedCommand refusedCommands[] = {
     { "StateWithoutSaveOrLoad", { "state", plugin, "--set", "Volume=0.5" } },
     { "StateWithSaveAndLoad", { "state", plugin, "--save", out, "--load", out } },
     { "StateLoadOfMissingFile", { "state", plugin, "--load", "/nonexistent/state.bin" } },
+    { "EditorWithRenderOption", { "editor", plugin, "--in", stereoIn } },
+    { "EditorResizeWithoutHeight", { "editor", plugin, "--resize", "600" } },
+    { "EditorResizeToZeroWidth", { "editor", plugin, "--resize", "0x472" } },
+    { "EditorClickWithOneNumber", { "editor", plugin, "--click", "10" } },
+    { "EditorClickNotANumber", { "editor", plugin, "--click", "left,top" } },
+    { "EditorClickFarOffScreen", { "editor", plugin, "--click", "10,1e9" } },
+    { "EditorDragWithThreeNumbers", { "editor", plugin, "--drag", "1,2,3" } },
+    { "EditorDoubleClickWithoutValue", { "editor", plugin, "--double-click" } },
+    { "EditorEmptyText", { "editor", plugin, "--type", "" } },
+    { "EditorSnapshotThatIsNoPng", { "editor", plugin, "--snapshot", out } },
+    { "EditorNegativeWait", { "editor", plugin, "--wait", "-1" } },
+    { "EditorWaitGivenTwice", { "editor", plugin, "--wait", "10", "--wait", "20" } },
+    { "EditorReopenNoTimes", { "editor", plugin, "--reopen", "0" } },
 };
 
 using RefusalCase = std::tuple<Deliverable, RefusedCommand>;

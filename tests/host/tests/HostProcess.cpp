@@ -28,19 +28,29 @@ HostProcess::HostProcess (const juce::File& homeFolder) : home (homeFolder)
 {
 }
 
-std::vector<std::string> HostProcess::environmentWithHome() const
+std::vector<std::string> HostProcess::environmentFor (const Environment& changes) const
 {
+    auto allChanges = changes;
+    allChanges["HOME"] = home.getFullPathName().toStdString();
+
     std::vector<std::string> variables;
 
     for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp (*variable, "HOME=", 5) != 0)
-            variables.emplace_back (*variable);
+    {
+        const std::string entry (*variable);
 
-    variables.push_back ("HOME=" + home.getFullPathName().toStdString());
+        if (allChanges.count (entry.substr (0, entry.find ('='))) == 0)
+            variables.push_back (entry);
+    }
+
+    for (const auto& [name, value] : allChanges)
+        if (value.has_value())
+            variables.push_back (name + "=" + *value);
+
     return variables;
 }
 
-HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments) const
+HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments, const Environment& changes) const
 {
     // The child writes into files rather than pipes, so that neither side can block on the other.
     const auto outFile = home.getNonexistentChildFile ("host-stdout", ".txt", false);
@@ -48,7 +58,7 @@ HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments)
 
     std::vector<std::string> argv { ZYL_HOST_EXECUTABLE };
     argv.insert (argv.end(), arguments.begin(), arguments.end());
-    auto environment = environmentWithHome();
+    auto environment = environmentFor (changes);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);

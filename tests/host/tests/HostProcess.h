@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +20,15 @@ public:
         std::string err;
     };
 
+    // Variables to set for the child, or to remove from its environment (no value).
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
     explicit HostProcess (const juce::File& homeFolder);
 
-    Result run (const std::vector<std::string>& arguments) const;
+    Result run (const std::vector<std::string>& arguments, const Environment& changes = {}) const;
 
 private:
-    std::vector<std::string> environmentWithHome() const;
+    std::vector<std::string> environmentFor (const Environment& changes) const;
     static std::string readAll (const juce::File& file);
 
     juce::File home;

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/PluginEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+// The look and feels of the editors alive in this process, oldest first. The process-wide default
+// look and feel must always be one of these or the framework's own, never one that is gone.
+// Message thread only.
+juce::Array<juce::LookAndFeel*>& liveEditorLookAndFeels()
+{
+    static juce::Array<juce::LookAndFeel*> lookAndFeels;
+    return lookAndFeels;
+}
+} // namespace
+
+ZylAudioProcessorEditor::ZylAudioProcessorEditor (ZylAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
+{
+    installLookAndFeel();
+
+    subComponent = std::make_unique<SubComponent> (audioProcessor, editorLookAndFeel, this);
+    subComponent->setBounds (0, 0, designWidth, designHeight);
+
+    const float scale = readStoredScale();
+    setSize (sizeAtScale (designWidth, scale), sizeAtScale (designHeight, scale));
+
+    addAndMakeVisible (*subComponent);
+    setResizable (true, true);
+
+    // Limits and ratio govern later resizes only; the size above stays as it is.
+    auto* sizeRule = getConstrainer();
+    sizeRule->setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    sizeRule->setFixedAspectRatio (aspectRatio);
+}
+
+ZylAudioProcessorEditor::~ZylAudioProcessorEditor()
+{
+    // The page goes first, while the look and feel its buttons draw with is still there; only then is
+    // the process-wide default handed on.
+    subComponent.reset();
+    handOverLookAndFeel();
+}
+
+void ZylAudioProcessorEditor::installLookAndFeel()
+{
+    liveEditorLookAndFeels().add (&editorLookAndFeel);
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&editorLookAndFeel);
+
+    // Faces found while another look and feel was the default would otherwise stay in the framework's
+    // cache and stand in for the editor's own.
+    juce::Typeface::clearTypefaceCache();
+}
+
+void ZylAudioProcessorEditor::handOverLookAndFeel()
+{
+    auto& live = liveEditorLookAndFeels();
+    live.removeFirstMatchingValue (&editorLookAndFeel);
+
+    // Another open editor keeps the plug-in's look; with none left, the framework's default serves.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &editorLookAndFeel)
+        juce::Desktop::getInstance().setDefaultLookAndFeel (live.isEmpty() ? nullptr : live.getLast());
+}
+
+void ZylAudioProcessorEditor::paint (juce::Graphics&) {}
+
+void ZylAudioProcessorEditor::resized()
+{
+    const float scale = (float) getWidth() / (float) designWidth;
+
+    if (scale >= minimumScale)
+        storeScale (scale);
+
+    subComponent->setTransform (juce::AffineTransform::scale (scale));
+}
+
+float ZylAudioProcessorEditor::openingScale (double storedScale)
+{
+    // Bounded while still in double precision: a value beyond the float range must not be converted.
+    if (! (storedScale >= (double) minimumScale))
+        return minimumScale;
+
+    return (float) juce::jmin (storedScale, (double) maximumScale);
+}
+
+int ZylAudioProcessorEditor::sizeAtScale (int designSize, float scale)
+{
+    // A stored scale is the float nearest to width / 602, which often lies a hair below it; the small
+    // allowance keeps such an editor from reopening a pixel narrower than it was left.
+    return (int) ((double) designSize * (double) scale + 1.0e-3);
+}
+
+juce::PropertiesFile& ZylAudioProcessorEditor::userSettings() const
+{
+    return *audioProcessor.properties->applicationProperties.getUserSettings();
+}
+
+float ZylAudioProcessorEditor::readStoredScale() const
+{
+    auto& settings = userSettings();
+    const auto& settingsObject = *audioProcessor.properties;
+
+    // Every plug-in instance in the process keeps its own copy of the settings, so the scale another
+    // one's editor stored since this one started is only in the file.
+    const juce::ScopedLock lock (settings.getLock());
+    settings.reload();
+    return openingScale (settings.getDoubleValue (settingsObject.scaleProperty, settingsObject.defaultScale));
+}
+
+void ZylAudioProcessorEditor::storeScale (float scale)
+{
+    auto& settings = userSettings();
+
+    // A failed save is of no consequence to the open window; the scale still applies to it.
+    settings.setValue (audioProcessor.properties->scaleProperty, (double) scale);
+    settings.saveIfNeeded();
+}

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/SubComponent.h"
+#include "editor/ZylLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class ZylAudioProcessor;
+
+// The plug-in's window: the page of a fixed 602 x 472 design scaled as a whole by one transform,
+// resizable at that design's aspect ratio. The user's scale lives in the per-user settings file, so
+// every editor opens at the size the last one was left at.
+class ZylAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit ZylAudioProcessorEditor (ZylAudioProcessor& processorToEdit);
+    ~ZylAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int designWidth = 602, designHeight = 472;
+    static constexpr int minimumWidth = 120, minimumHeight = 94;
+    static constexpr int maximumWidth = 2408, maximumHeight = 1888;
+    static constexpr float minimumScale = 0.1f;
+    static constexpr float maximumScale = (float) maximumWidth / (float) designWidth;
+
+    // The ratio as the single-precision quotient, so that host and corner resizes agree with it exactly.
+    static constexpr double aspectRatio = (double) ((float) designWidth / (float) designHeight);
+
+    // The scale an editor opens at for a stored value: below the minimum (or not a number) gives
+    // the minimum; above the maximum size (or infinite) gives the maximum size's scale.
+    static float openingScale (double storedScale);
+
+    // The editor's width or height at a scale: whole pixels, truncated.
+    static int sizeAtScale (int designSize, float scale);
+
+private:
+    juce::PropertiesFile& userSettings() const;
+    float readStoredScale() const;
+    void storeScale (float scale);
+    void installLookAndFeel();
+    void handOverLookAndFeel();
+
+    ZylAudioProcessor& audioProcessor;
+
+    // Declared before the page: the page's buttons draw with it, so it must outlive them.
+    ZylLookAndFeel editorLookAndFeel;
+    std::unique_ptr<SubComponent> subComponent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylAudioProcessorEditor)
+};

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostTest.h"
+#include "VirtualDisplay.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace
+{
+constexpr int volumeIndex = 0;
+
+std::vector<std::string> editorCommand (const Deliverable& deliverable, const std::vector<std::string>& steps)
+{
+    std::vector<std::string> arguments { "editor", deliverable.path };
+    arguments.insert (arguments.end(), steps.begin(), steps.end());
+    return arguments;
+}
+
+// Every session runs on an X server of the test's own (see VirtualDisplay).
+class EditorSessionTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
+{
+protected:
+    HostProcess::Result runSession (const std::vector<std::string>& steps, const HostProcess::Environment& environment)
+    {
+        return host.run (editorCommand (GetParam(), steps), environment);
+    }
+
+    HostProcess::Result runSession (const std::vector<std::string>& steps)
+    {
+        return runSession (steps, { { "DISPLAY", display.name() } });
+    }
+
+    // The session's JSON; fails the test when the session fails.
+    juce::var session (const std::vector<std::string>& steps)
+    {
+        const auto result = runSession (steps);
+        EXPECT_EQ (result.exitStatus, 0) << result.err;
+
+        juce::var json;
+        const auto parsed = juce::JSON::parse (juce::String (result.out), json);
+        EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << result.out;
+        return json;
+    }
+
+    std::string path (const char* name) const { return files.file (name).getFullPathName().toStdString(); }
+
+    VirtualDisplay display;
+};
+
+TEST_P (EditorSessionTest, ReportsTheEditorSizeTheProgramAndTheParametersAsInfoListsThem)
+{
+    const auto json = session ({ "--set", "Volume=0.25" });
+    const auto listed = parameterList (info (GetParam()));
+    const auto parameters = parameterList (json);
+
+    EXPECT_GT ((int) json["editorWidth"], 0);
+    EXPECT_GT ((int) json["editorHeight"], 0);
+    EXPECT_TRUE (json["programName"].isString());
+
+    ASSERT_TRUE (parameters.isArray());
+    ASSERT_EQ (parameters.size(), listed.size());
+
+    for (int i = 0; i < parameters.size(); ++i)
+        for (auto* key : { "index", "id", "name", "default" })
+            EXPECT_EQ (parameters[i][key], listed[i][key]) << key << " of parameter " << i;
+
+    EXPECT_NEAR ((double) parameters[volumeIndex]["value"], 0.25, 1.0e-6);
+    EXPECT_EQ (parameters[volumeIndex]["text"].toString(), "-60.00 dB");
+}
+
+TEST_P (EditorSessionTest, WithoutADisplayItFailsWithAMessage)
+{
+    const auto result = runSession ({ "--click", "10,10" }, { { "DISPLAY", std::nullopt } });
+
+    EXPECT_NE (result.exitStatus, 0);
+    EXPECT_NE (result.err.find ("zylkrin-host: no X display"), std::string::npos) << result.err;
+    EXPECT_TRUE (result.out.empty()) << result.out;
+}
+
+struct FailingStep
+{
+    std::string description;
+    std::vector<std::string> steps;
+};
+
+std::ostream& operator<< (std::ostream& stream, const FailingStep& step)
+{
+    return stream << step.description;
+}
+
+const FailingStep failingSteps[] = {
+    { "UnknownParameter", { "--set", "Loudness=0.5" } },
+    { "CharacterNoKeyTypes", { "--type", "\xe6\xbc\xa2" } },
+    { "SnapshotIntoAMissingFolder", { "--snapshot", "/nonexistent/folder/editor.png" } },
+};
+
+using FailureCase = std::tuple<Deliverable, FailingStep>;
+
+class EditorStepFailureTest : public HostTest, public ::testing::WithParamInterface<FailureCase>
+{
+protected:
+    VirtualDisplay display;
+};
+
+TEST_P (EditorStepFailureTest, FailsWithAMessageAndPrintsNoResult)
+{
+    const auto result = host.run (editorCommand (std::get<0> (GetParam()), std::get<1> (GetParam()).steps),
+                                  { { "DISPLAY", display.name() } });
+
+    EXPECT_NE (result.exitStatus, 0);
+    EXPECT_NE (result.err.find ("zylkrin-host: "), std::string::npos) << result.err;
+    EXPECT_TRUE (result.out.empty()) << result.out;
+}
+
+//==============================================================================
+// The editor's own page, driven as a user would drive it. Places are in the page's 602 x 472
+// design, which the editor shows unscaled at the default scale of 1.
+constexpr int mulawIndex = 3;
+constexpr int reconstructionModeIndex = 7;
+constexpr int volumeKnobIndex = volumeIndex;
+constexpr double volumeDefault = 0.6666667;
+constexpr int drywetIndex = 15;
+constexpr int oversamplingIndex = 19;
+
+const std::string mulawSwitch = "328,72";
+const std::string oversamplingSwitch = "524,72";
+const std::string volumeKnob = "450,306";
+const std::string drywetValueBox = "538,266";
+const std::string modeSelector = "64,272";
+// The selector's list opens below it, one 30-pixel row per mode: HOLD, VARIABLE, LINEAR, SINC-8.
+const std::string linearInTheModeList = "60,365";
+
+class EditorPageTest : public EditorSessionTest
+{
+protected:
+    juce::File settingsFile() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin.xml"); }
+
+    void storeScale (const juce::String& scale)
+    {
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                     "  <VALUE name=\"scale\" val=\"" + scale + "\"/>\n</PROPERTIES>\n"));
+    }
+
+    double storedScale() const
+    {
+        const auto settings = juce::parseXML (settingsFile());
+
+        if (settings != nullptr)
+            for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == "scale")
+                    return value->getDoubleAttribute ("val");
+
+        ADD_FAILURE() << "no scale in " << settingsFile().getFullPathName();
+        return 0.0;
+    }
+
+    static double valueOf (const juce::var& json, int index)
+    {
+        return (double) parameterList (json)[index]["value"];
+    }
+};
+
+TEST_P (EditorPageTest, OpensAtTheStoredScale)
+{
+    storeScale ("1.5");
+    const auto json = session ({});
+
+    EXPECT_EQ ((int) json["editorWidth"], 903);
+    EXPECT_EQ ((int) json["editorHeight"], 708);
+    EXPECT_DOUBLE_EQ (storedScale(), 1.5);
+}
+
+TEST_P (EditorPageTest, HostResizeStoresTheScale)
+{
+    const auto json = session ({ "--resize", "903x708" });
+
+    EXPECT_EQ ((int) json["editorWidth"], 903);
+    EXPECT_EQ ((int) json["editorHeight"], 708);
+    EXPECT_DOUBLE_EQ (storedScale(), 1.5);
+}
+
+TEST_P (EditorPageTest, HostResizeOutOfProportionKeepsTheRatio)
+{
+    if (GetParam().format == "VST2")
+        GTEST_SKIP() << "JUCE's VST2 client hands a size the host gives its window to the editor unconstrained";
+
+    const auto json = session ({ "--resize", "1204x800" });
+    const int width = json["editorWidth"], height = json["editorHeight"];
+
+    EXPECT_NEAR (height, width * 472.0 / 602.0, 1.0) << width << " x " << height;
+    EXPECT_TRUE (width == 1204 || height == 800) << width << " x " << height;
+    EXPECT_FLOAT_EQ ((float) storedScale(), (float) width / 602.0f);
+}
+
+TEST_P (EditorPageTest, ClickOnASwitchTogglesItsParameter)
+{
+    const auto json = session ({ "--click", mulawSwitch, "--click", oversamplingSwitch });
+
+    EXPECT_EQ (valueOf (json, mulawIndex), 1.0);
+    EXPECT_EQ (valueOf (json, oversamplingIndex), 0.0);
+}
+
+TEST_P (EditorPageTest, DraggingAKnobUpTurnsItUp)
+{
+    const auto json = session ({ "--drag", volumeKnob + ",450,246" });
+
+    EXPECT_GT (valueOf (json, volumeKnobIndex), 0.8);
+}
+
+TEST_P (EditorPageTest, DoubleClickSetsATurnedKnobBackToItsDefault)
+{
+    const auto json = session ({ "--drag", volumeKnob + ",450,246", "--double-click", volumeKnob });
+
+    // VST2 tells a host no defaults, so the product's own: 0 dB.
+    EXPECT_NEAR (valueOf (json, volumeKnobIndex), volumeDefault, 1.0e-6);
+}
+
+TEST_P (EditorPageTest, TypingIntoAKnobsValueBoxSetsItsParameter)
+{
+    // "%" needs shift on the keyboard; the newline is the return key that ends the entry.
+    const auto json = session ({ "--click", drywetValueBox, "--type", "25%\n" });
+
+    EXPECT_EQ (parameterList (json)[drywetIndex]["text"].toString(), "25.00 %");
+}
+
+TEST_P (EditorPageTest, SelectorListSetsTheReconstructionMode)
+{
+    const auto json = session ({ "--click", modeSelector, "--click", linearInTheModeList });
+
+    EXPECT_NEAR (valueOf (json, reconstructionModeIndex), 2.0 / 3.0, 1.0e-6);
+}
+
+// Twenty times closed and opened again while audio runs; then the last editor must still answer a
+// click, and its timer must still tick: the meter shows the running audio and the mu-law switch
+// hides DITHER.
+TEST_P (EditorPageTest, AfterTwentyReopeningsWhileAudioRunsTheEditorStillWorks)
+{
+    const auto result = runSession ({ "--reopen", "20", "--wait", "100", "--click", mulawSwitch,
+                                      "--snapshot", path ("editor.png") });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+    const auto log = juce::StringArray::fromLines (juce::String (result.err));
+    int closings = 0;
+
+    for (const auto& line : log)
+        closings += line.startsWith ("zylkrin-host: closed the editor:") ? 1 : 0;
+
+    EXPECT_EQ (closings, 20) << result.err;
+    EXPECT_FALSE (log.joinIntoString ("\n").contains ("Leaked objects")) << result.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
+    EXPECT_EQ (valueOf (json, mulawIndex), 1.0);
+
+    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
+    EXPECT_EQ (picture.getPixelAt (346, 393).getARGB(), 0xff999999) << "output meter level";
+    EXPECT_EQ (picture.getPixelAt (415, 60).getARGB(), 0xff182023) << "DITHER hidden, panel behind it";
+}
+
+struct Probe
+{
+    const char* place;
+    int x, y;
+    juce::uint32 colour;
+};
+
+const Probe designProbes[] = {
+    { "blue ground left of the panels", 7, 120, 0xff0078ad },
+    { "top band right of CLEAR", 595, 20, 0xff182023 },
+    { "bottom band left of the version", 300, 455, 0xff182023 },
+    { "recording panel", 585, 120, 0xff182023 },
+    { "recording heading tab", 25, 75, 0xff861700 },
+    { "reconstruction heading tab", 560, 240, 0xff00496f },
+    { "strip behind HIGH and LOW over the panel", 296, 357, 0xff3c4e57 },
+    { "MIDI LEARN, off", 428, 10, 0xff424141 },
+    { "Mu-LAW switch, off", 293, 60, 0xff7a8c96 },
+    { "OVERSAMPLING switch, on", 476, 60, 0xff67967e },
+    { "mode selector", 29, 260, 0xffa0acb4 },
+    { "output meter, gap between the channels", 450, 400, 0xff232323 },
+    { "output meter, track beyond the level", 560, 393, 0xff353535 },
+    { "output meter, level of the running audio", 346, 393, 0xff999999 },
+};
+
+TEST_P (EditorPageTest, SnapshotShowsTheDesignAtKnownPlaces)
+{
+    session ({ "--snapshot", path ("editor.png") });
+    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (602, 472));
+
+    for (const auto& probe : designProbes)
+        EXPECT_EQ (picture.getPixelAt (probe.x, probe.y).getARGB(), probe.colour)
+            << probe.place << " at " << probe.x << "," << probe.y << ": "
+            << picture.getPixelAt (probe.x, probe.y).toDisplayString (true);
+}
+
+TEST_P (EditorPageTest, SnapshotFollowsTheEditorAtItsScale)
+{
+    storeScale ("1.5");
+    session ({ "--snapshot", path ("editor.png") });
+    const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (903, 708));
+
+    for (const auto& probe : designProbes)
+    {
+        const auto x = (int) (probe.x * 1.5), y = (int) (probe.y * 1.5);
+        EXPECT_EQ (picture.getPixelAt (x, y).getARGB(), probe.colour)
+            << probe.place << " at " << x << "," << y << ": " << picture.getPixelAt (x, y).toDisplayString (true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, EditorSessionTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& info) { return info.param.format; });
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, EditorPageTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& info) { return info.param.format; });
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, EditorStepFailureTest,
+                          ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (failingSteps)),
+                          [] (const auto& info)
+                          {
+                              return std::get<0> (info.param).format + "_" + std::get<1> (info.param).description;
+                          });
+} // namespace
