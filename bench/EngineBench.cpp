@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the converter engine in nanoseconds per stereo host sample at 48 kHz: the whole chain at
 // the defaults and at the heaviest setting, and each stage on its own.
+#include "engine/SseLanes.h"
 #include "tests/unit/KrinEngineProbe.h"
 #include "tests/unit/ScopedTestHome.h"
 
@@ -170,14 +171,14 @@ void BM_StageDriveOutput (benchmark::State& state)
 void BM_Oversampler8xUpAndDown (benchmark::State& state)
 {
     HiirOversampler<2> oversampler;
-    float bufferLeft[8], bufferRight[8];
+    __m128 buffer[4];
     float left = 0.3f, right = -0.2f;
     for (auto _ : state)
     {
         for (int n = 0; n < blockSize; ++n)
         {
-            oversampler.upsampleStereo8xSee (bufferLeft, bufferRight, left + wave (n), right);
-            oversampler.downsampleStereo8xSee (bufferLeft, bufferRight, &left, &right);
+            oversampler.upsample8x (buffer, left + wave (n), right);
+            SseLanes::storeStereo (oversampler.downsample8x (buffer), left, right);
         }
         benchmark::DoNotOptimize (left);
     }

@@ -2,6 +2,7 @@
 
 #include "clap/ClapEvents.h"
 
+#include <cmath>
 #include <cstring>
 
 ClapBlockProcessor::ClapBlockProcessor (juce::AudioProcessor& processorToRun, const ClapParameterMap& parameterMap,
@@ -20,7 +21,9 @@ void ClapBlockProcessor::applyParameterValue (const clap_event_param_value_t& ev
 {
     auto* parameter = map.find (event.param_id);
 
-    if (parameter == nullptr)
+    // A NaN is no value at all and leaves the parameter as it was; a value beyond the range,
+    // infinite ones too, is limited to it, as the other formats do.
+    if (parameter == nullptr || std::isnan (event.value))
         return;
 
     const ClapParameterOutbox::ScopedHostChange fromHost;

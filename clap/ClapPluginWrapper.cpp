@@ -3,6 +3,7 @@
 #include "clap/ClapExtensionTables.h"
 #include "clap/ClapStateStreams.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -223,7 +224,7 @@ bool ClapPluginWrapper::parameterValueToText (clap_id id, double value, char* te
 {
     auto* parameter = findParameter (id);
 
-    if (parameter == nullptr || text == nullptr || capacity == 0)
+    if (parameter == nullptr || text == nullptr || capacity == 0 || std::isnan (value))
         return false;
 
     parameter->getText ((float) juce::jlimit (0.0, 1.0, value), (int) capacity - 1).copyToUTF8 (text, capacity);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/SubComponent.h"
 
+#include "presets/ZylPresetPopupMenu.h"
 #include "processor/PluginProcessor.h"
 
 #include "BinaryData.h"
@@ -18,8 +19,13 @@ SubComponent::SubComponent (ZylAudioProcessor& processor, IZylLookAndFeel& zylLo
     createVersionCaption();
     createControls();
     createCaptions();
+    createPresetSection (zylLookAndFeel);
     createMidiButtons (zylLookAndFeel);
     createMeters();
+
+    // Added last, the toolbar lies above every control; it takes no clicks outside its own children.
+    addAndMakeVisible (*toolbarComponent);
+
     attachControls();
     startTimer (40);
 }
@@ -148,6 +154,18 @@ void SubComponent::createCaptions()
     addCaption ({}, "DRIVE", *driveKnob, underKnob);
     addCaption ({}, "VOLUME", *volumeKnob, underKnob);
     addCaption ({}, "DRY / WET", *drywetKnob, underKnob);
+}
+
+void SubComponent::createPresetSection (IZylLookAndFeel& zylLookAndFeel)
+{
+    presetPopupMenu = std::make_unique<ZylPresetPopupMenu> (&audioProcessor);
+    toolbarComponent = std::make_unique<ToolbarComponent> (presetPopupMenu.get(), zylLookAndFeel, &audioProcessor,
+                                                           *audioProcessor.properties);
+}
+
+void SubComponent::resized()
+{
+    toolbarComponent->setBounds (getLocalBounds());
 }
 
 void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)

@@ -6,6 +6,8 @@
 #include "editor/ZylMeterComponent.h"
 #include "editor/ZylSimpleTextButtonComponent.h"
 #include "editor/ZylTextButton.h"
+#include "presets/IZylPresetPopupMenu.h"
+#include "presets/ToolbarComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +18,7 @@ class ZylAudioProcessor;
 // The editor's page, laid out in the fixed coordinates of a 602 x 472 design: the background, the
 // knobs, switches and mode selector bound to their parameters, the captions, MIDI LEARN and CLEAR
 // and the three level meters. A 40 ms timer feeds the meters and shows the quantiser controls that
-// the mu-law switches leave in use.
+// the mu-law switches leave in use. Over all of it lies the toolbar with the preset bar and its icons.
 class SubComponent : public juce::Component, public juce::Timer, public juce::Button::Listener
 {
 public:
@@ -25,6 +27,7 @@ public:
     ~SubComponent() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
 
@@ -37,6 +40,7 @@ private:
     void createVersionCaption();
     void createControls();
     void createCaptions();
+    void createPresetSection (IZylLookAndFeel& zylLookAndFeel);
     void createMidiButtons (IZylLookAndFeel& zylLookAndFeel);
     void createMeters();
     void attachControls();
@@ -61,7 +65,9 @@ private:
     // in: the attachments first, while their controls and parameters still exist, the background last.
     std::unique_ptr<juce::Drawable> background;
     ZylAudioProcessor& audioProcessor;
+    std::unique_ptr<ToolbarComponent> toolbarComponent;
     std::unique_ptr<ZylMeterComponent> inputMeter, driveMeter, outputMeter;
+    std::unique_ptr<IZylPresetPopupMenu> presetPopupMenu;
     std::unique_ptr<ZylSimpleTextButtonComponent> midiLearnButton, clearButton;
 
     // The texts under the controls; two of them come and go with the quantiser mode.

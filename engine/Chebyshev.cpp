@@ -1,47 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Chebyshev.h"
 
+#include "engine/SseLanes.h"
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
+
+using namespace SseLanes;
 
 namespace
 {
-float signOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits & 0x80000000u) != 0 ? -1.0f : 1.0f;
-}
-
-// Parabolic sine with a polynomial correction, for x in [-pi, pi].
-float fastSine (float x)
-{
-    const float p = 1.2732395f * x - 0.40528473f * x * std::fabs (x);
-    const float sigma = signOf (x);
-    const float c1 = 0.20363937f * sigma;
-    const float c2 = 0.015124941f * sigma;
-    const float c3 = -0.0032225901f * sigma;
-    const float p2 = p * p;
-    return ((c3 * p2 + c2) * p2 + c1) * p2 + 0.78444487f * p;
-}
+// +1 or -1 by the sign bit of each lane.
 __m128 signOf4 (__m128 x)
 {
     return _mm_or_ps (_mm_and_ps (x, _mm_set1_ps (-0.0f)), _mm_set1_ps (1.0f));
 }
 
-__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
-{
-    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
-}
-
-// fastSine lane by lane.
+// Parabolic sine with a polynomial correction, for x in [-pi, pi], lane by lane.
 __m128 fastSine4 (__m128 x)
 {
-    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
     const __m128 p = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (1.2732395f), x),
-                                 _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.40528473f), x), magnitude));
+                                 _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.40528473f), x), magnitude (x)));
     const __m128 sigma = signOf4 (x);
     const __m128 c1 = _mm_mul_ps (_mm_set1_ps (0.20363937f), sigma);
     const __m128 c2 = _mm_mul_ps (_mm_set1_ps (0.015124941f), sigma);
@@ -52,7 +31,7 @@ __m128 fastSine4 (__m128 x)
     return poly;
 }
 
-// fastTan lane by lane.
+// The polynomial tangent used for the pre-warping, valid for 0 <= w < 2 pi, lane by lane.
 __m128 fastTan4 (__m128 w)
 {
     const __m128 turns = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_mul_ps (w, _mm_set1_ps (0.15915494f))));
@@ -77,47 +56,9 @@ Chebyshev::Chebyshev()
     clearState();
 }
 
-float Chebyshev::fastTan (float w)
-{
-    const int turns = (int) (w * 0.15915494f);
-    const float half = w >= 0.0f ? 0.5f : -0.5f;
-    const float x = w - 6.2831855f * ((float) turns + half);
-    const float shifted = x <= 1.5707964f ? x + 1.5707964f : x - 4.712389f;
-    return fastSine (x) / fastSine (shifted);
-}
-
-Chebyshev::SectionCoefficients Chebyshev::designSection (float q, float e, float m)
-{
-    SectionCoefficients c;
-    const float n = 1.0f / (q + m + e);
-    c.a1 = (e - q) * 2.0f * n;
-    c.a2 = (m - q - e) * n;
-    c.b0 = n * q;
-    c.b1 = 2.0f * c.b0;
-    c.b2 = c.b0;
-    return c;
-}
-
 Chebyshev::VectorSection Chebyshev::broadcast (const SectionCoefficients& c)
 {
     return { _mm_set1_ps (c.b0), _mm_set1_ps (c.b1), _mm_set1_ps (c.b2), _mm_set1_ps (c.a1), _mm_set1_ps (c.a2) };
-}
-
-void Chebyshev::calcCoefficients (float cutoff)
-{
-    const float w = cutoff * 1.5707964f;
-    const float t = fastTan (w);
-
-    const float eA = 1.0f / (poleCoshSquared - 0.8535534f);
-    const float mA = t * eA * poleSinh * 1.847759f;
-    const float eB = 1.0f / (poleCoshSquared - 0.14644662f);
-    const float mB = t * eB * poleSinh * 0.76536685f;
-
-    const float q = t * t;
-    sectionA = designSection (q, eA, mA);
-    sectionB = designSection (q, eB, mB);
-    vectorA = broadcast (sectionA);
-    vectorB = broadcast (sectionB);
 }
 
 void Chebyshev::takeSections (const SectionCoefficients& a, const SectionCoefficients& b)
@@ -131,7 +72,7 @@ void Chebyshev::takeSections (const SectionCoefficients& a, const SectionCoeffic
 // Lanes: (first A, second A, first B, second B).
 void Chebyshev::calcCoefficientsPair (Chebyshev& first, float firstCutoff, Chebyshev& second, float secondCutoff)
 {
-    const __m128 w = _mm_mul_ps (_mm_setr_ps (firstCutoff, secondCutoff, 0.0f, 0.0f), _mm_set1_ps (1.5707964f));
+    const __m128 w = _mm_mul_ps (stereo (firstCutoff, secondCutoff), _mm_set1_ps (1.5707964f));
     const __m128 tangents = fastTan4 (w);
     const __m128 t = _mm_movelh_ps (tangents, tangents);
 
@@ -187,18 +128,7 @@ __m128 Chebyshev::processLanesTwice (__m128 v)
 
 void Chebyshev::processStereo (float& left, float& right)
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, processLanes (_mm_setr_ps (left, right, 0.0f, 0.0f)));
-    left = lanes[0];
-    right = lanes[1];
-}
-
-void Chebyshev::processStereoTwice (float& left, float& right)
-{
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, processLanesTwice (_mm_setr_ps (left, right, 0.0f, 0.0f)));
-    left = lanes[0];
-    right = lanes[1];
+    storeStereo (processLanes (stereo (left, right)), left, right);
 }
 
 void Chebyshev::clearState()

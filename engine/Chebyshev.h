@@ -12,30 +12,25 @@ class alignas (16) Chebyshev
 public:
     Chebyshev();
 
-    // cutoff is relative to half the sample rate (0 < cutoff < 1). Leaves the state untouched.
-    void calcCoefficients (float cutoff);
-
-    // calcCoefficients for two filters at once, lane by lane with exactly the scalar operations.
+    // Computes the coefficients of two filters at once, each from its cut-off relative to half the
+    // sample rate (0 < cutoff < 1), the pre-warping with the polynomial tangent. Leaves the states
+    // untouched.
     static void calcCoefficientsPair (Chebyshev& first, float firstCutoff, Chebyshev& second, float secondCutoff);
 
-    // Takes over the coefficients other holds, as if calcCoefficients had run with its cut-off.
+    // Takes over the coefficients other holds, as if they had been computed for this filter.
     void copyCoefficientsFrom (const Chebyshev& other);
 
     // Sections A then B, first-pass state.
     void processStereo (float& left, float& right);
 
-    // Sections A, B, A, B: the second A and B run on the second-pass state.
-    void processStereoTwice (float& left, float& right);
-
     // The same on a vector with left in lane 0 and right in lane 1, so that filters in a row pass
     // their output on without leaving the lanes.
     __m128 processLanes (__m128 v);
+
+    // Sections A, B, A, B: the second A and B run on the second-pass state.
     __m128 processLanesTwice (__m128 v);
 
     void clearState();
-
-    // The polynomial tangent used for the pre-warping, valid for 0 <= w < 2 pi.
-    static float fastTan (float w);
 
     struct SectionCoefficients
     {
@@ -56,7 +51,6 @@ private:
         __m128 s1, s2;
     };
 
-    static SectionCoefficients designSection (float q, float e, float m);
     static VectorSection broadcast (const SectionCoefficients& c);
     void takeSections (const SectionCoefficients& a, const SectionCoefficients& b);
     static __m128 runSection (const VectorSection& c, SectionState& state, __m128 x);

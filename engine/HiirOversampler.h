@@ -69,45 +69,6 @@ public:
         return downGentle3.downsample (_mm_unpacklo_ps (twice[1], twice[0]));
     }
 
-    // One stereo sample in, 8 per channel out, in time order.
-    void upsampleStereo8xSee (float* outLeft, float* outRight, float inLeft, float inRight)
-    {
-        __m128 out[4];
-        upsample8x (out, inLeft, inRight);
-        for (int i = 0; i < 4; ++i)
-        {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, out[i]);
-            outLeft[2 * i] = lanes[0];
-            outLeft[2 * i + 1] = lanes[1];
-            outRight[2 * i] = lanes[2];
-            outRight[2 * i + 1] = lanes[3];
-        }
-    }
-
-    // 8 samples per channel in (time order), one per channel out. The input arrays serve as
-    // scratch and hold intermediate values afterwards.
-    void downsampleStereo8xSee (float* inLeft, float* inRight, float* outLeft, float* outRight)
-    {
-        __m128 fourTimes[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            fourTimes[i] = downSharp.downsample (_mm_setr_ps (inLeft[2 * i + 1], inLeft[2 * i], inRight[2 * i + 1], inRight[2 * i]));
-            storeChannels (fourTimes[i], inLeft[2 * i], inRight[2 * i]);
-        }
-
-        for (int i = 0; i < 2; ++i)
-        {
-            const __m128 twice = downGentle2.downsample (_mm_unpacklo_ps (fourTimes[2 * i + 1], fourTimes[2 * i]));
-            storeChannels (twice, inLeft[4 * i], inRight[4 * i]);
-        }
-
-        const __m128 once = downGentle3.downsample (_mm_setr_ps (inLeft[4], inLeft[0], inRight[4], inRight[0]));
-        storeChannels (once, inLeft[0], inRight[0]);
-        *outLeft = inLeft[0];
-        *outRight = inRight[0];
-    }
-
     void clearBuffers()
     {
         upSharp.clear();
@@ -122,12 +83,6 @@ public:
     float getGentleCoefficient (int index) const { return upGentle2.coefficient (index); }
 
 private:
-    static void storeChannels (__m128 leftRight, float& left, float& right)
-    {
-        left = _mm_cvtss_f32 (leftRight);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (leftRight, leftRight, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-
     // (left even, left odd, right even, right odd) becomes (left odd, left even, right odd, right even).
     static __m128 swapPaths (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)); }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/KrinEngine.h"
 
+#include "engine/ConverterRate.h"
+#include "engine/SseLanes.h"
 #include "processor/Params.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+using namespace SseLanes;
 
 namespace
 {
@@ -35,6 +39,16 @@ constexpr int modeSinc = 3;
 constexpr float hissFrequency = 8000.0f;
 constexpr float lowFrequency = 250.0f;
 
+// Far beyond any real signal, yet far from what would overflow the oversampler's recursive stages:
+// a driven sample is held within it before it reaches them.
+constexpr float drivenSampleLimit = 1.0e30f;
+
+// A NaN or infinite sample would stay in every recursive filter behind it for good.
+float finiteOrSilence (float x)
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 // std::max (l, r) lane by lane: l unless l < r. maxps (a, b) gives a where a > b and b otherwise
 // (also for equal values and NaN), so with a = r it is exactly that.
 __m128 larger (__m128 l, __m128 r)
@@ -46,11 +60,6 @@ __m128 larger (__m128 l, __m128 r)
 __m128 largerChannel (__m128 v)
 {
     return larger (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)));
-}
-
-float secondLane (__m128 v)
-{
-    return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 
 // Shifts a history of ten values, five (left, right) pairs with the newest first, by one pair.
@@ -110,7 +119,7 @@ void KrinEngine::parameterChanged (const juce::String& id, float v)
     const auto on = v >= 0.5f;
 
     if (id == p.volumeId)                    volumeGain = gainFromKnob (v);
-    else if (id == p.samplerateId)           targetSampleRate = (int) std::floor (47500.0f * v + 500.0f);
+    else if (id == p.samplerateId)           targetSampleRate = (int) std::floor (ConverterRate::hertzFor (v));
     else if (id == p.recordingvolumeId)
     {
         bitScaleMuLaw = std::clamp (std::pow (v, 6.0f) * 0.999f + 0.001f, 0.001f, 1.0f);
@@ -159,6 +168,10 @@ void KrinEngine::setSampleRate (float hostRate)
 
     for (auto* smoother : { &muteFade, &volumeSmoother, &driveSmoother, &inputGainSmoother, &rateRatioSmoother })
         smoother->setHostRate (hostRate);
+
+    // The shelf formulas hold below the host's Nyquist frequency only: under 16 kHz the hiss shelf's
+    // corner would make the filter unstable, so the corners stay below 0.45 of the rate.
+    shelfFrequencyLimit = 0.45f * hostRate;
 
     meterDecay = std::max (0.5f / hostRate, 1e-7f);
     meterDecayOversampled = std::max (0.5f / hostRate * 0.125f, 1e-7f);
@@ -245,13 +258,12 @@ float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[
     for (int k = 1; k < 9; ++k)
         levels[k] = _mm_min_ss (upper, _mm_max_ss (lower, _mm_sub_ss (levels[k - 1], decayStep)));
 
-    const __m128 signBit = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     __m128 rises = _mm_setzero_ps();
     for (int half = 0; half < 2; ++half)
     {
         const __m128* l = levels + 4 * half;
         const __m128 met = _mm_movelh_ps (_mm_unpacklo_ps (l[0], l[1]), _mm_unpacklo_ps (l[2], l[3]));
-        const __m128 values = _mm_and_ps (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]), signBit);
+        const __m128 values = magnitude (_mm_movelh_ps (pulls[2 * half], pulls[2 * half + 1]));
         rises = _mm_or_ps (rises, _mm_cmplt_ps (met, values));
     }
     if (_mm_movemask_ps (rises) == 0)
@@ -260,7 +272,7 @@ float KrinEngine::peakMeterStepsOversampled (float level, const __m128 (&pulls)[
     __m128 stepped = levels[0];
     for (const auto& pull : pulls)
     {
-        const __m128 magnitudes = _mm_and_ps (pull, signBit);
+        const __m128 magnitudes = magnitude (pull);
         stepped = peakMeterStepLane (stepped, magnitudes, decayStep);
         stepped = peakMeterStepLane (stepped, _mm_shuffle_ps (magnitudes, magnitudes, _MM_SHUFFLE (1, 1, 1, 1)), decayStep);
     }
@@ -278,6 +290,9 @@ void KrinEngine::process (float* left, float* right)
     // that a restart is actually pending.
     if (relaxed (clockRestartPending) && clockRestartPending.exchange (false, std::memory_order_relaxed))
         phaseLeft = phaseRight = 0.0f;
+
+    *left = finiteOrSilence (*left);
+    *right = finiteOrSilence (*right);
 
     advanceSmoothers();
     const float ratio = rateRatioSmoother.current;
@@ -305,10 +320,9 @@ void KrinEngine::process (float* left, float* right)
     const float gain = fade * volumeSmoother.current;
     const float mix = relaxed (dryWet);
 
-    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), _mm_set1_ps (gain)));
-    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), _mm_setr_ps (dryLeft, dryRight, 0.0f, 0.0f)), wet);
-    *left = _mm_cvtss_f32 (mixed);
-    *right = secondLane (mixed);
+    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (stereo (wetLeft, wetRight), _mm_set1_ps (gain)));
+    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), stereo (dryLeft, dryRight)), wet);
+    storeStereo (mixed, *left, *right);
 
     updatePeakMeter (outputLevelLeft, std::abs (*left), meterDecay);
     updatePeakMeter (outputLevelRight, std::abs (*right), meterDecay);
@@ -375,30 +389,13 @@ float KrinEngine::nextMuteFade()
 // ---------------------------------------------------------------------------------------------
 // Saturation curve
 
-float KrinEngine::fastPow2 (float p)
-{
-    const float offset = p < 0.0f ? 1.0f : 0.0f;
-    const float q = std::max (p, -126.0f);
-    const float z = q - std::trunc (q) + offset;
-    const auto bits = (std::uint32_t) (((q + 121.274055f) + 27.728024f / (4.8425255f - z) - 1.4901291f * z) * 8388608.0f);
-    float result;
-    std::memcpy (&result, &bits, sizeof result);
-    return result;
-}
-
-float KrinEngine::fastTanh (float x)
-{
-    const float clamped = std::clamp (x, -10.0f, 10.0f);
-    return 2.0f / (1.0f + fastPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
-}
-
 __m128 KrinEngine::fastTanh4 (__m128 x)
 {
     const __m128 clamped = _mm_min_ps (_mm_max_ps (x, _mm_set1_ps (-10.0f)), _mm_set1_ps (10.0f));
     const __m128 p = _mm_mul_ps (_mm_mul_ps (clamped, _mm_set1_ps (-2.0f)), _mm_set1_ps (1.442695f));
 
-    // fastPow2, lane by lane. |p| < 29 here (the clamp also turns NaN into -10), so the integer
-    // conversions cannot overflow and fastPow2's lower bound of -126 never applies.
+    // 2^p. |p| < 29 here (the clamp also turns NaN into -10), so the integer conversions cannot
+    // overflow and the approximation's lower bound of -126 never applies.
     const __m128 offset = _mm_and_ps (_mm_cmplt_ps (p, _mm_setzero_ps()), _mm_set1_ps (1.0f));
     const __m128 q = p;
     const __m128 truncated = _mm_cvtepi32_ps (_mm_cvttps_epi32 (q));
@@ -442,8 +439,7 @@ __attribute__ ((always_inline)) inline void KrinEngine::lagrange5Lanes (HistoryP
     sum = _mm_add_pd (sum, term (h (4), xPlus1, x, xMinus1, xMinus2, 24.0));
 
     const __m128 narrowed = _mm_cvtpd_ps (sum);
-    left = _mm_cvtss_f32 (narrowed);
-    right = secondLane (narrowed);
+    storeStereo (narrowed, left, right);
 }
 
 void KrinEngine::lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
@@ -468,15 +464,14 @@ void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tR
 void KrinEngine::saturateInput (float* left, float* right)
 {
     const float g = inputGainSmoother.current;
-    *left = *left * g;
-    *right = *right * g;
+    *left = std::clamp (*left * g, -drivenSampleLimit, drivenSampleLimit);
+    *right = std::clamp (*right * g, -drivenSampleLimit, drivenSampleLimit);
 
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (*left, *right);
         const __m128 saturated = fastTanh4 (_mm_setr_ps (*left, *right, 0.0f, 0.0f));
-        *left = _mm_cvtss_f32 (saturated);
-        *right = secondLane (saturated);
+        storeStereo (saturated, *left, *right);
         const float after = std::max (*left, *right);
         updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
         return;
@@ -498,8 +493,7 @@ void KrinEngine::saturateInput (float* left, float* right)
                           std::memory_order_relaxed);
 
     const __m128 downsampled = inputOversampler->downsample8x (oversampled);
-    *left = _mm_cvtss_f32 (downsampled);
-    *right = secondLane (downsampled);
+    storeStereo (downsampled, *left, *right);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,12 +612,11 @@ void KrinEngine::quantiseLinear()
     // Both channels in lanes 0 and 1. The scaled value is rounded in double precision to the nearest
     // integer under the current rounding mode, as nearbyint does; cvtpd2dq then gives the same int32,
     // also its 0x80000000 for values out of range and NaN.
-    const __m128 x = _mm_mul_ps (_mm_setr_ps (heldLeft, heldRight, 0.0f, 0.0f), _mm_set1_ps (s));
+    const __m128 x = _mm_mul_ps (stereo (heldLeft, heldRight), _mm_set1_ps (s));
     const __m128 scaled = _mm_mul_ps (_mm_add_ps (x, _mm_set1_ps (d)), _mm_set1_ps (q));
     const __m128 n = _mm_cvtepi32_ps (_mm_cvtpd_epi32 (_mm_cvtps_pd (scaled)));
     const __m128 held = _mm_div_ps (_mm_div_ps (n, _mm_set1_ps (q)), _mm_set1_ps (s));
-    heldLeft = _mm_cvtss_f32 (held);
-    heldRight = secondLane (held);
+    storeStereo (held, heldLeft, heldRight);
 }
 
 float KrinEngine::quantiseMuLawSample (float held, float levelScale)
@@ -711,90 +704,27 @@ void KrinEngine::filterReconstruction()
     if (! (filter1 || filter2))
         return;
 
-    __m128 wet = _mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f);
+    __m128 wet = stereo (wetLeft, wetRight);
     if (filter1)
         wet = reconstructionFilter1->processLanes (wet);
     if (filter2)
         wet = reconstructionFilter2->processLanesTwice (wet);
-    wetLeft = _mm_cvtss_f32 (wet);
-    wetRight = secondLane (wet);
+    storeStereo (wet, wetLeft, wetRight);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Output drive
-
-float KrinEngine::driveCurve (float u)
-{
-    const float u2 = u * u;
-    return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
-}
-
-// Solves y = s(x - a y) by Newton-Raphson from the channel's last solution. Negative values feed
-// back five times harder than positive ones, which makes the curve asymmetric.
-float KrinEngine::solveDrive (float x, float& state) const
-{
-    float y = 0.0f;
-    if (! (x > -5e-7f && x < 5e-7f))
-    {
-        const float drive = driveSmoother.current;
-        const float a = x > 0.0f ? 0.2f * drive : drive;
-        y = a == 0.0f ? solveWithoutFeedback (x, state) : solveWithFeedback (x, a, state);
-    }
-    state = y;
-    return y;
-}
 
 namespace
 {
 constexpr int maxDriveIterations = 11;
 constexpr int maxConvergedDriveIterations = 9;
 constexpr float driveTolerance = 1e-4f;
-
-float driveSlopeBracket (float u2)
-{
-    const float denominator = 15.0f * u2 + 50.0f;
-    return (3.0f * u2 + 50.0f) / denominator - 30.0f * u2 * (u2 + 50.0f) / (denominator * denominator);
-}
 } // namespace
-
-float KrinEngine::solveWithFeedback (float x, float a, float y)
-{
-    int iterations = 0;
-    float e;
-    do
-    {
-        const float u = x - a * y;
-        e = y - driveCurve (u);
-        const float d = 1.0f + a * driveSlopeBracket (u * u);
-        y = y - e / d;
-        ++iterations;
-    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
-
-    return iterations > maxConvergedDriveIterations ? 0.0f : y;
-}
-
-// The same iteration with a = 0. The start value is always finite (a failed solve leaves 0), so
-// x - 0 * y is x in every round and the curve value and the derivative can be taken once; the
-// derivative is then exactly 1 unless the curve overflows.
-float KrinEngine::solveWithoutFeedback (float x, float y)
-{
-    const float target = driveCurve (x);
-    const float d = 1.0f + 0.0f * driveSlopeBracket (x * x);
-
-    int iterations = 0;
-    float e;
-    do
-    {
-        e = y - target;
-        y = y - (d == 1.0f ? e : e / d);
-        ++iterations;
-    } while (! (std::abs (e) <= driveTolerance) && iterations < maxDriveIterations);
-
-    return iterations > maxConvergedDriveIterations ? 0.0f : y;
-}
 
 namespace
 {
+// The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
 __m128 driveCurve4 (__m128 u)
 {
     const __m128 u2 = _mm_mul_ps (u, u);
@@ -809,16 +739,6 @@ __m128 driveSlopeBracket4 (__m128 u2)
     const __m128 second = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (30.0f), u2), _mm_add_ps (u2, _mm_set1_ps (50.0f))),
                                       _mm_mul_ps (denominator, denominator));
     return _mm_sub_ps (first, second);
-}
-
-__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise)
-{
-    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
-}
-
-__m128 magnitude (__m128 v)
-{
-    return _mm_and_ps (v, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
 }
 
 // Values too small to matter give 0 without a solve.
@@ -868,7 +788,10 @@ __m128 instant (__m128 v)
     return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2 + Index, Index, 2 + Index, Index));
 }
 
-// The body of solveDrivePair, inlined into the oversampled solve, which calls it eight times per sample.
+// The drive solve: y = s(x - a y) by Newton-Raphson from the channel's last solution, for the left
+// and right channel in lanes 0 and 1. Negative values feed back five times harder than positive
+// ones, which makes the curve asymmetric. Inlined into the oversampled solve, which calls it eight
+// times per sample.
 __attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __m128& state, float drive)
 {
     const __m128 settled = settledDriveLanes (x);
@@ -880,6 +803,40 @@ __attribute__ ((always_inline)) inline __m128 solveDrivePairInline (__m128 x, __
         const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (a, driveSlopeBracket4 (_mm_mul_ps (u, u))));
         step = _mm_div_ps (e, d);
     });
+    keepDriveState (result, state);
+    return result;
+}
+// Separate from the solve above only in what it need not compute: with a = 0 (no drive) the
+// equation is y = s(x). The start value is always finite (a failed solve leaves 0), so u = x in
+// every round, and the curve value and the slope 1 + 0 * bracket can be taken once; the rounds
+// below are then the solve's rounds without their divisions, valid where that slope is exactly 1.
+__attribute__ ((always_inline)) inline __m128 iterateWithoutFeedback (__m128 y, __m128 settled, __m128 target)
+{
+    return iterateDriveSolve (y, settled, [target] (__m128 current, __m128& e, __m128& step) {
+        e = _mm_sub_ps (current, target);
+        step = e;
+    });
+}
+
+// The lanes whose slope 1 + 0 * bracket is not exactly 1, where the rounds without divisions do not
+// apply. The bracket is finite below a magnitude of 1e4, so only larger values (and NaN) need it.
+__m128 slopeNotOne (__m128 x, __m128 settled)
+{
+    if (_mm_movemask_ps (_mm_cmpnlt_ps (magnitude (x), _mm_set1_ps (1e4f))) == 0)
+        return _mm_setzero_ps();
+
+    const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (x, x))));
+    return _mm_andnot_ps (settled, _mm_cmpneq_ps (d, _mm_set1_ps (1.0f)));
+}
+
+// solveDrivePairInline with a drive of 0, for the left and right channel in lanes 0 and 1.
+__m128 solvePairWithoutFeedback (__m128 x, __m128& state)
+{
+    const __m128 settled = settledDriveLanes (x);
+    if (_mm_movemask_ps (slopeNotOne (x, settled)) != 0)
+        return solveDrivePairInline (x, state, 0.0f);
+
+    const __m128 result = iterateWithoutFeedback (state, settled, driveCurve4 (x));
     keepDriveState (result, state);
     return result;
 }
@@ -898,7 +855,7 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
     for (int i = 0; i < 4; ++i)
         before[i] = largerChannel (values[i]);
 
-    __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
+    __m128 state = stereo (driveStateLeft, driveStateRight);
     const float drive = driveSmoother.current;
     if (! (drive == 0.0f && solveOversampledWithoutFeedback (values, state)))
         for (auto& v : values)
@@ -908,8 +865,7 @@ void KrinEngine::driveOversampled (__m128 (&values)[4])
             v = _mm_unpacklo_ps (earlier, later);
         }
 
-    driveStateLeft = _mm_cvtss_f32 (state);
-    driveStateRight = secondLane (state);
+    storeStereo (state, driveStateLeft, driveStateRight);
 
     __m128 pulls[4];
     for (int i = 0; i < 4; ++i)
@@ -970,34 +926,21 @@ __attribute__ ((always_inline)) inline bool KrinEngine::solveOversampledWithoutF
     return true;
 }
 
-// With a = 0 the curve value and the derivative of every value can be taken at once beforehand
-// (see solveWithoutFeedback). The derivative is 1 unless the curve overflows; if it is not 1 for
-// some value, this returns false without touching anything and the full solve takes over.
+// The 16 values with a drive of 0, the curve values taken once for all (see iterateWithoutFeedback).
+// Where some slope is not exactly 1, this returns false without touching anything and the full
+// solve takes over.
 bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state)
 {
     __m128 targets[4], settled[4];
-    __m128 outsideSafeRange = _mm_setzero_ps();
+    __m128 slopesNotOne = _mm_setzero_ps();
     for (int i = 0; i < 4; ++i)
     {
         targets[i] = driveCurve4 (values[i]);
         settled[i] = tinyDriveInput (values[i]);
-        outsideSafeRange = _mm_or_ps (outsideSafeRange, _mm_cmpnlt_ps (magnitude (values[i]), _mm_set1_ps (1e4f)));
+        slopesNotOne = _mm_or_ps (slopesNotOne, slopeNotOne (values[i], settled[i]));
     }
-
-    // Below 1e4 in magnitude the slope bracket is finite, so 1 + 0 * bracket is exactly 1 and the
-    // divisions that would show it can be skipped.
-    if (_mm_movemask_ps (outsideSafeRange) != 0)
-    {
-        __m128 slopesNotOne = _mm_setzero_ps();
-        for (int i = 0; i < 4; ++i)
-        {
-            const __m128 d = _mm_add_ps (_mm_set1_ps (1.0f),
-                                         _mm_mul_ps (_mm_setzero_ps(), driveSlopeBracket4 (_mm_mul_ps (values[i], values[i]))));
-            slopesNotOne = _mm_or_ps (slopesNotOne, _mm_andnot_ps (settled[i], _mm_cmpneq_ps (d, _mm_set1_ps (1.0f))));
-        }
-        if (_mm_movemask_ps (slopesNotOne) != 0)
-            return false;
-    }
+    if (_mm_movemask_ps (slopesNotOne) != 0)
+        return false;
 
     if (solveOversampledWithoutFeedbackAtOnce (values, state, targets, settled))
         return true;
@@ -1011,10 +954,7 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
         {
             const __m128 target = k == 0 ? instant<0> (targets[i]) : instant<1> (targets[i]);
             const __m128 skip = _mm_or_ps (idleLanes, k == 0 ? instant<0> (settled[i]) : instant<1> (settled[i]));
-            y = solved[k] = iterateDriveSolve (y, skip, [target] (__m128 current, __m128& e, __m128& step) {
-                e = _mm_sub_ps (current, target);
-                step = e;
-            });
+            y = solved[k] = iterateWithoutFeedback (y, skip, target);
         }
         values[i] = _mm_unpacklo_ps (solved[0], solved[1]);
     }
@@ -1032,21 +972,10 @@ void KrinEngine::driveOutput()
     if (! relaxed (oversamplingOn))
     {
         const float before = std::max (wetLeft, wetRight);
-        if (drive == 0.0f)
-        {
-            // Without feedback the scalar solve needs no division, cheaper than the pair solve.
-            wetLeft = solveDrive (wetLeft, driveStateLeft);
-            wetRight = solveDrive (wetRight, driveStateRight);
-        }
-        else
-        {
-            __m128 state = _mm_setr_ps (driveStateLeft, driveStateRight, 0.0f, 0.0f);
-            const __m128 solved = solveDrivePairInline (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f), state, drive);
-            wetLeft = _mm_cvtss_f32 (solved);
-            wetRight = secondLane (solved);
-            driveStateLeft = _mm_cvtss_f32 (state);
-            driveStateRight = secondLane (state);
-        }
+        __m128 state = stereo (driveStateLeft, driveStateRight);
+        const __m128 x = stereo (wetLeft, wetRight);
+        storeStereo (drive == 0.0f ? solvePairWithoutFeedback (x, state) : solveDrivePairInline (x, state, drive), wetLeft, wetRight);
+        storeStereo (state, driveStateLeft, driveStateRight);
         const float after = std::max (wetLeft, wetRight);
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
         wetLeft = wetLeft / g;
@@ -1059,8 +988,7 @@ void KrinEngine::driveOutput()
 
         driveOversampled (oversampled);
         const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
-        wetLeft = _mm_cvtss_f32 (downsampled);
-        wetRight = secondLane (downsampled);
+        storeStereo (downsampled, wetLeft, wetRight);
     }
 }
 
@@ -1080,9 +1008,8 @@ void KrinEngine::equalise()
     if (! enabled)
         return;
 
-    hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), hissFrequency);
-    lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), lowFrequency);
-    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (_mm_setr_ps (wetLeft, wetRight, 0.0f, 0.0f)));
-    wetLeft = _mm_cvtss_f32 (equalised);
-    wetRight = secondLane (equalised);
+    hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), std::min (hissFrequency, shelfFrequencyLimit));
+    lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), std::min (lowFrequency, shelfFrequencyLimit));
+    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (stereo (wetLeft, wetRight)));
+    storeStereo (equalised, wetLeft, wetRight);
 }

@@ -79,20 +79,15 @@ private:
     void quantiseMuLaw();
     static float quantiseMuLawSample (float held, float levelScale);
     void reconstructSinc (float fracLeft, float fracRight);
-    float solveDrive (float x, float& state) const;
-    static float solveWithFeedback (float x, float a, float y);
-    static float solveWithoutFeedback (float x, float y);
     void driveOversampled (__m128 (&values)[4]);
     static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
     static bool solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
                                                        const __m128 (&settled)[4]);
 
 public:
-    // Fast approximations of the saturation curve, also used by the tests.
-    static float fastPow2 (float p);
-    static float fastTanh (float x);
-
-    // fastTanh on four values at once, lane by lane with exactly the scalar operations.
+    // The input saturator's curve, a fast tanh, on four values at once: 2 / (1 + 2^p) - 1 with
+    // p = -2 log2(e) x, x clamped to [-10, 10], and 2^p from a rational approximation of its
+    // fractional part placed into the exponent bits.
     static __m128 fastTanh4 (__m128 x);
 
     // Fourth-order Lagrange polynomial through five values at the nodes 2 (h[0], the newest) down
@@ -103,11 +98,8 @@ public:
     static void lagrange5Pair (const float* historyLeft, const float* historyRight, float tLeft, float tRight,
                                float& left, float& right);
 
-    // The output saturator's curve s(u): slope 1 at 0, slope 1/15 far out.
-    static float driveCurve (float u);
-
-    // solveDrive for the left and right channel at once, in lanes 0 and 1 of x and state, lane by
-    // lane with exactly the scalar operations. Lanes 2 and 3 of the result are zero; lanes 2 and 3
+    // The output drive's solve for the left and right channel at once, in lanes 0 and 1 of x and
+    // state, from the channel's last solution. Lanes 2 and 3 of the result are zero; lanes 2 and 3
     // of state are left as they are.
     static __m128 solveDrivePair (__m128 x, __m128& state, float drive);
 
@@ -174,6 +166,7 @@ private:
     MuLawDeltaCoder muLawDeltaCoder;
     std::unique_ptr<Chebyshev> reconstructionFilter1, reconstructionFilter2;
     float driveStateLeft = 0.0f, driveStateRight = 0.0f;
+    float shelfFrequencyLimit = 0.45f * 44100.0f;
     float meterDecay = 0.5f / 44100.0f;
     float meterDecayOversampled = 0.5f / 44100.0f / 8.0f;
 

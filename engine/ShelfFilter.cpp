@@ -49,13 +49,6 @@ void ShelfFilter::applySettings (Kind kind, float newAmount, float newFrequency)
     computeCoefficients (kind);
 }
 
-void ShelfFilter::processStereo (float& left, float& right)
-{
-    const __m128 y = processStereo (_mm_setr_ps (left, right, 0.0f, 0.0f));
-    left = _mm_cvtss_f32 (y);
-    right = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
-}
-
 void ShelfFilter::clearState()
 {
     x1 = x2 = y1 = y2 = _mm_setzero_ps();

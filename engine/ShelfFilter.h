@@ -38,8 +38,6 @@ struct ShelfFilter
     }
     void applySettings (Kind kind, float newAmount, float newFrequency);
 
-    void processStereo (float& left, float& right);
-
     // Both channels at once, left in lane 0 and right in lane 1, each lane with exactly the
     // operations of a single-channel biquad. Lanes 2 and 3 carry along and are of no use.
     __m128 processStereo (__m128 x)

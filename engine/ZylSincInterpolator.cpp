@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ZylSincInterpolator.h"
 
+#include "engine/SseLanes.h"
+
 #include <cmath>
 #include <emmintrin.h>
 
@@ -87,29 +89,9 @@ void ZylSincInterpolator::pushSample (float value)
     push (historyLeft, value);
 }
 
-float ZylSincInterpolator::evaluate (const float* history, float frac) const
-{
-    const float* const sincs = getSincTable();
-    const float* const windows = getWindowTable();
-    float sum = 0.0f;
-    for (int k = 0; k < numTaps; ++k)
-    {
-        const float distance = (float) (k + 1) - frac;
-        const float position = distance * (float) tableResolution;
-        const int whole = (int) position;
-        const float f = position - (float) whole;
-        const int i = whole < tableSize - 2 ? whole : tableSize - 2;
-
-        const float sinc = sincs[i] + (sincs[i + 1] - sincs[i]) * f;
-        const float window = windows[i] + (windows[i + 1] - windows[i]) * f;
-        sum += sinc * window * history[k];
-    }
-    return outputGain * sum;
-}
-
-// evaluate for two channels, with two taps of both in the four lanes (left k, right k, left k + 1,
-// right k + 1). Every lane does exactly the scalar operations, and the products are summed per
-// channel in tap order as in evaluate.
+// Two channels, with two taps of both in the four lanes (left k, right k, left k + 1, right k + 1).
+// Every lane does the operations one channel would, and the products are summed per channel in tap
+// order.
 void ZylSincInterpolator::evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
                                         float& outLeft, float& outRight) const
 {
@@ -144,9 +126,7 @@ void ZylSincInterpolator::evaluatePair (const float* left, const float* right, f
         sum = _mm_add_ps (sum, _mm_movehl_ps (products, products));
     }
 
-    const __m128 out = _mm_mul_ps (_mm_set1_ps (outputGain), sum);
-    outLeft = _mm_cvtss_f32 (out);
-    outRight = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    SseLanes::storeStereo (_mm_mul_ps (_mm_set1_ps (outputGain), sum), outLeft, outRight);
 }
 
 void ZylSincInterpolator::interpolateStereo (float frac, float& left, float& right) const
@@ -158,11 +138,6 @@ void ZylSincInterpolator::interpolatePair (const ZylSincInterpolator& rightChann
                                            float& left, float& right) const
 {
     evaluatePair (historyLeft, rightChannel.historyLeft, fracLeft, fracRight, left, right);
-}
-
-float ZylSincInterpolator::interpolate (float frac) const
-{
-    return evaluate (historyLeft, frac);
 }
 
 void ZylSincInterpolator::clearHistory()

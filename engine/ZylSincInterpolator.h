@@ -19,13 +19,13 @@ public:
     void pushSamples (float left, float right);
     void pushSample (float value);
 
-    // frac is the position within the current converter period, 0 to 1.
+    // frac is the position within the current converter period, 0 to 1. The eight taps of each
+    // channel, newest first, are weighted by the kernel times the window, both read from their
+    // tables by linear interpolation, summed in tap order and scaled by the output gain.
     void interpolateStereo (float frac, float& left, float& right) const;
-    float interpolate (float frac) const;
 
     // Each channel at its own position: the left channel from this interpolator's history at
     // fracLeft, the right channel from the history of rightChannel (fed by pushSample) at fracRight.
-    // The same result as interpolate on each, computed for both at once.
     void interpolatePair (const ZylSincInterpolator& rightChannel, float fracLeft, float fracRight,
                           float& left, float& right) const;
 
@@ -36,7 +36,6 @@ public:
 
 private:
     void buildTables();
-    float evaluate (const float* history, float frac) const;
     void evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
                        float& outLeft, float& outRight) const;
 

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/Params.h"
 
+#include "engine/ConverterRate.h"
+
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -23,13 +27,13 @@ juce::String plain (float v)                     { return twoDecimals (v); }
 
 juce::String sampleRateText (float v)
 {
-    return juce::String ((int) std::floor (v * 47500.0f + 500.0f)) + " Hz";
+    return juce::String ((int) std::floor (ConverterRate::hertzFor (v))) + " Hz";
 }
 
-// Dividing by 47499.5 rather than 47500 makes every displayed rate survive being typed back in.
+// Dividing by half a hertz less than the span makes every displayed rate survive being typed back in.
 float sampleRateFromText (const juce::String& t)
 {
-    return (float) ((t.getDoubleValue() - 500.0) / 47499.5);
+    return (float) ((t.getDoubleValue() - ConverterRate::lowestHz) / (ConverterRate::spanHz - 0.5));
 }
 
 juce::String bitsText (float v)                  { return juce::String ((int) std::floor (v * 12.0f + 4.0f)); }
@@ -42,6 +46,7 @@ Params::Params (juce::AudioProcessor& processor)
     treeState = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager);
     createParameters();
     treeState->state = juce::ValueTree ("My Value Tree");
+    undoSteps = std::make_unique<UndoStepGrouper> (*treeState, undoManager);
 }
 
 void Params::createParameters()
@@ -88,13 +93,56 @@ void Params::setupParam (const juce::String& id, const juce::String& name, float
     if (textToValue)
         attributes = attributes.withValueFromStringFunction (std::move (textToValue));
 
+    // A host may hand over a NaN normalised value, which the framework would store as it is and pass
+    // on to the engine, the host state and every later text. Such a value leaves the parameter as it
+    // was. Everything else follows the framework's own linear mapping and range limits exactly.
+    auto heldBy = std::make_shared<std::atomic<const juce::AudioParameterFloat*>> (nullptr);
+    const juce::NormalisableRange<float> range (
+        0.0f, maximum,
+        [] (float start, float end, float proportion) { return start + (end - start) * proportion; },
+        [] (float start, float end, float v) { return (v - start) / (end - start); },
+        [heldBy] (float start, float end, float v)
+        {
+            if (std::isnan (v))
+            {
+                const auto* parameter = heldBy->load();
+                return parameter != nullptr ? parameter->get() : start;
+            }
+
+            return (v <= start || end <= start) ? start : (v >= end ? end : v);
+        });
+
     auto parameter = std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { id, 0 }, name, juce::NormalisableRange<float> (0.0f, maximum, 0.0f, 1.0f),
-        defaultValue, attributes);
+        juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
+    heldBy->store (parameter.get());
 
     auto* added = treeState->createAndAddParameter (std::move (parameter));
+    added->addListener (this);
     parameterMap.set (id, added);
 }
+
+Params::~Params()
+{
+    for (juce::HashMap<juce::String, juce::AudioProcessorParameter*>::Iterator i (parameterMap); i.next();)
+        i.getValue()->removeListener (this);
+}
+
+void Params::closeUndoStep()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Copying the state is the tree's public way of taking in its pending parameter values.
+    treeState->copyState();
+    undoManager.beginNewTransaction();
+}
+
+void Params::parameterGestureChanged (int, bool)
+{
+    closeUndoStep();
+}
+
+void Params::parameterValueChanged (int, float) {}
 
 float Params::getValue (const juce::String& id)
 {

@@ -2,11 +2,12 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/ConverterRate.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
 #include <climits>
-#include <xmmintrin.h>
+#include <cmath>
 
 ZylAudioProcessor::ZylAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -15,7 +16,7 @@ ZylAudioProcessor::ZylAudioProcessor()
 {
     params = std::make_unique<Params> (*this);
     properties = std::make_unique<ZylProperties>();
-    lastSampleRate = 44100.0f;
+    lastSampleRate = 44100.0;
     engine = std::make_unique<KrinEngine> (*params);
     midiProcessor = std::make_unique<ZylMidiProcessor> (*params->treeState);
     programNameInternal.set ("Default");
@@ -53,14 +54,18 @@ void ZylAudioProcessor::releaseResources() {}
 
 void ZylAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    // Flush-to-zero and denormals-are-zero: subnormals would slow the recursive filters to a crawl.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    // Flush-to-zero and denormals-are-zero for this block only: subnormals would slow the recursive
+    // filters to a crawl, and the host's own mixing on this thread must find its mode as it left it.
+    const juce::ScopedNoDenormals noDenormals;
 
+    // Compared as the host's own double: a float copy would differ from a rate such as 48000 / 1.001
+    // on every block and set the engine's rate, with a reset, each time. A rate that is no rate
+    // (zero before the host prepares, negative, NaN) would fill the engine with NaN; it keeps its last.
     const double hostRate = getSampleRate();
-    if (! (hostRate == (double) lastSampleRate))
+    if (hostRate != lastSampleRate && hostRate > 0.0 && std::isfinite ((float) hostRate))
     {
-        lastSampleRate = (float) hostRate;
-        engine->setSampleRate (lastSampleRate);
+        lastSampleRate = hostRate;
+        engine->setSampleRate ((float) hostRate);
     }
 
     const int numInputs = getTotalNumInputChannels();
@@ -119,7 +124,7 @@ void ZylAudioProcessor::applyControllerChange (int controller, int value)
         if (learnedId.isNotEmpty())
         {
             const juce::ScopedLock lock (midiMapLock);
-            midiMap.set (controller, learnedId);
+            midiMap.learn (controller, learnedId);
         }
     }
 
@@ -200,10 +205,12 @@ void ZylAudioProcessor::loadPreset (juce::File file, bool)
 {
     const auto xml = PresetFileFormat::readFile (file);
 
-    // Whatever the file holds, it becomes the current preset by path and name.
+    // Whatever the file holds, it becomes the current preset by path and name. The load is one undo step.
     programFullPath.set (file.getFullPathName());
     muteEngineWhileLoading();
+    params->closeUndoStep();
     loadPresetXml (xml.get());
+    params->closeUndoStep();
     programNameInternal.set (file.getFileNameWithoutExtension());
 }
 
@@ -232,20 +239,21 @@ juce::XmlElement* ZylAudioProcessor::getPresetXml()
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
             xml->setAttribute (withId->paramID, (double) withId->getValue());
 
-    const juce::ScopedLock lock (midiMapLock);
-    auto midimap = std::make_unique<juce::XmlElement> ("midimap");
-
-    for (int controller = 0; controller < 256; ++controller)
+    // A copy taken under the lock shares the ids' text; the element is built after it is released.
+    ControllerMap entries;
     {
-        if (! midiMap.contains (controller))
-            continue;
-
-        auto* map = midimap->createNewChildElement ("map");
-        map->setAttribute ("param", midiMap[controller]);
-        map->setAttribute ("controllernumber", controller);
+        const juce::ScopedLock lock (midiMapLock);
+        entries = midiMap;
     }
 
-    xml->addChildElement (midimap.release());
+    auto* midimap = xml->createNewChildElement ("midimap");
+    entries.forEach ([midimap] (int controller, const juce::String& id)
+    {
+        auto* map = midimap->createNewChildElement ("map");
+        map->setAttribute ("param", id);
+        map->setAttribute ("controllernumber", controller);
+    });
+
     return xml.release();
 }
 
@@ -258,8 +266,14 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
     programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));
     setParametersFromXml (*xml);
 
-    const juce::ScopedLock lock (midiMapLock);
-    mergeControllerMap (*xml);
+    // The stored entries are added to the map; entries for other controllers stay. The lock is held
+    // for that alone, not while the parameters change and the host hears of it.
+    const auto stored = storedControllerMap (*xml);
+    {
+        const juce::ScopedLock lock (midiMapLock);
+        midiMap.setAll (stored);
+    }
+
     migrateFromVersion (xml->hasAttribute ("version") ? PresetFileFormat::readInteger (xml->getStringAttribute ("version"))
                                                       : 1);
 }
@@ -288,9 +302,10 @@ void ZylAudioProcessor::setParametersFromXml (const juce::XmlElement& xml)
     }
 }
 
-void ZylAudioProcessor::mergeControllerMap (const juce::XmlElement& xml)
+ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml)
 {
-    // The stored entries are added to the map; entries for other controllers stay.
+    ControllerMap stored;
+
     for (auto* child : xml.getChildIterator())
     {
         if (! child->getTagName().equalsIgnoreCase ("midimap"))
@@ -303,20 +318,22 @@ void ZylAudioProcessor::mergeControllerMap (const juce::XmlElement& xml)
 
             const int controller = PresetFileFormat::readInteger (entry->getStringAttribute ("controllernumber"));
 
-            if (controller >= 0 && controller <= 255)
-                midiMap.set (controller, entry->getStringAttribute ("param"));
+            if (ControllerMap::isController (controller))
+                stored.set (controller, entry->getStringAttribute ("param"));
         }
 
-        return;
+        break;
     }
+
+    return stored;
 }
 
 void ZylAudioProcessor::migrateFromVersion (int version)
 {
-    // Version 1 stored the rate as 1000 Hz + 43100 Hz * v, now it is 500 Hz + 47500 Hz * v;
-    // versions 1 and 2 stored jitter ten times larger.
+    // Version 1 stored the rate as 1000 Hz + 43100 Hz * v; versions 1 and 2 stored jitter ten times larger.
     if (version <= 1)
-        setParameterFromOwnValue (params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - 500.0f) / 47500.0f; });
+        setParameterFromOwnValue (params->samplerateId, [] (float v)
+                                  { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
 
     if (version <= 2)
         setParameterFromOwnValue (params->jitterId, [] (float v) { return v / 10.0f; });
@@ -335,8 +352,19 @@ void ZylAudioProcessor::setProgramNameInternal (juce::String name) { programName
 
 juce::String ZylAudioProcessor::getDefaultPresetDirectory() { return properties->getDefaultPresetDirectory(); }
 
-void ZylAudioProcessor::undo() { params->undoManager.undo(); }
-void ZylAudioProcessor::redo() { params->undoManager.redo(); }
+// Changes not yet taken into the tree become a step of their own first; taken in after the undo,
+// they would be recorded on top of it and drop every step that redo could bring back.
+void ZylAudioProcessor::undo()
+{
+    params->closeUndoStep();
+    params->undoManager.undo();
+}
+
+void ZylAudioProcessor::redo()
+{
+    params->closeUndoStep();
+    params->undoManager.redo();
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/KrinEngine.h"
+#include "processor/ControllerMap.h"
 #include "processor/IZylProcessorInterface.h"
 #include "processor/LockedString.h"
 #include "processor/Params.h"
@@ -63,10 +64,10 @@ public:
     LockedString programNameInternal;
     std::atomic<bool> midiLearnEnabled { false };
     std::unique_ptr<KrinEngine> engine;
-    float lastSampleRate = 44100.0f;
+    double lastSampleRate = 44100.0;
     juce::CriticalSection midiMapLock;
     std::unique_ptr<ZylMidiProcessor> midiProcessor;
-    juce::HashMap<int, juce::String> midiMap;
+    ControllerMap midiMap;
 
 private:
     void applyControllerChange (int controller, int value);
@@ -74,7 +75,7 @@ private:
     void muteEngineWhileLoading();
     void setParametersToDefaults();
     void setParametersFromXml (const juce::XmlElement& xml);
-    void mergeControllerMap (const juce::XmlElement& xml);
+    static ControllerMap storedControllerMap (const juce::XmlElement& xml);
     void migrateFromVersion (int version);
     void setParameterFromOwnValue (const juce::String& id, float (*convert) (float));
 

@@ -2,6 +2,7 @@
 // The CLAP wrapper driven in-process through clap_entry, compared with the processor driven directly.
 #include "ClapInputEventList.h"
 #include "ClapOutputEventList.h"
+#include "ClapTestCalls.h"
 #include "ClapTestHost.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapParameterOutbox.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -53,47 +55,6 @@ struct Recorded
     clap_id id;
     double value;
 };
-
-// A stream over a memory block that hands out at most maxPerRead bytes per call.
-struct MemorySource
-{
-    MemorySource (const juce::MemoryBlock& source, uint64_t maxBytesPerRead) : data (source), maxPerRead (maxBytesPerRead)
-    {
-        stream.ctx = this;
-        stream.read = read;
-    }
-
-    static int64_t read (const clap_istream_t* s, void* buffer, uint64_t size)
-    {
-        auto* self = static_cast<MemorySource*> (s->ctx);
-        const auto count = (size_t) std::min<uint64_t> ({ size, self->maxPerRead, self->data.getSize() - self->position });
-        std::memcpy (buffer, static_cast<const char*> (self->data.getData()) + self->position, count);
-        self->position += count;
-        return (int64_t) count;
-    }
-
-    clap_istream_t stream {};
-    const juce::MemoryBlock& data;
-    uint64_t maxPerRead;
-    size_t position = 0;
-};
-
-// One process call on frames samples of the buffer from start, in place.
-int32_t processPiece (const clap_plugin_t& plugin, juce::AudioBuffer<float>& audio, int start, int frames,
-                      ClapInputEventList& events, ClapOutputEventList& output)
-{
-    float* channels[] = { audio.getWritePointer (0) + start, audio.getWritePointer (audio.getNumChannels() - 1) + start };
-    clap_audio_buffer_t buffers { channels, nullptr, (uint32_t) audio.getNumChannels(), 0, 0 };
-    clap_process_t process {};
-    process.frames_count = (uint32_t) frames;
-    process.audio_inputs = &buffers;
-    process.audio_outputs = &buffers;
-    process.audio_inputs_count = 1;
-    process.audio_outputs_count = 1;
-    process.in_events = events.list();
-    process.out_events = output.list();
-    return plugin.process (&plugin, &process);
-}
 
 // Runs the buffer through the plug-in in blocks of blockSize, in place; changes belong to the last block.
 void processThroughClap (ClapTestHost& host, juce::AudioBuffer<float>& audio, const std::vector<Change>& changes,
@@ -433,6 +394,43 @@ TEST (ClapWrapper, FlushAppliesHostValuesWithoutEchoingThem)
     EXPECT_EQ (host.flushRequests, 0);
 }
 
+TEST (ClapWrapper, ANaNValueLeavesEveryParameterAsItWasAndHasNoText)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    auto* plugin = host.plugin;
+    const auto* params = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_TRUE (plugin->activate (plugin, sampleRate, 1, blockSize));
+
+    for (uint32_t i = 0; i < params->count (plugin); ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (plugin, i, &info));
+        ClapOutputEventList out;
+
+        ClapInputEventList valid;
+        valid.addParameterValue (info.id, 0.25, 0);
+        params->flush (plugin, valid.list(), out.list());
+
+        // Once through a flush, once inside a block.
+        ClapInputEventList bad;
+        bad.addParameterValue (info.id, nan, 0);
+        params->flush (plugin, bad.list(), out.list());
+        auto audio = noise (2, 64, 3);
+        ASSERT_EQ (processPiece (*plugin, audio, 0, 64, bad, out), CLAP_PROCESS_CONTINUE);
+
+        double value = -1.0;
+        ASSERT_TRUE (params->get_value (plugin, info.id, &value));
+        EXPECT_FLOAT_EQ ((float) value, 0.25f) << info.name;
+
+        char text[256] {};
+        EXPECT_FALSE (params->value_to_text (plugin, info.id, nan, text, sizeof (text))) << info.name;
+    }
+
+    plugin->deactivate (plugin);
+}
+
 TEST (ClapWrapper, ChangesMadeInsideThePlugInGoBackInsideGestures)
 {
     auto processor = directProcessor();
@@ -490,13 +488,7 @@ TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
     in.addParameterValue (info.id, 0.625, 0);
     params->flush (host.plugin, in.list(), nullptr);
 
-    // A stream that takes one byte per call.
-    struct Sink { clap_ostream_t stream; juce::MemoryBlock data; } sink { { &sink, nullptr }, {} };
-    sink.stream.write = [] (const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
-    {
-        static_cast<Sink*> (s->ctx)->data.append (buffer, size > 0 ? 1 : 0);
-        return size > 0 ? 1 : 0;
-    };
+    MemorySink sink (1);
     ASSERT_TRUE (state->save (host.plugin, &sink.stream));
 
     auto reference = directProcessor();

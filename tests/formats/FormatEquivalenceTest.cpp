@@ -2,20 +2,12 @@
 // The three plug-in formats wrap one processor: a render through any of them must equal, sample for
 // sample, the processor driven directly with the same parameter values and block size.
 #include "AudioFiles.h"
-#include "HostProcess.h"
-#include "TemporaryFolder.h"
-#include "processor/PluginProcessor.h"
+#include "FormatHost.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Setting
-{
-    const char* name;
-    float value;
-};
-
 struct Configuration
 {
     const char* label;
@@ -43,61 +35,22 @@ void PrintTo (const Configuration& configuration, std::ostream* stream)
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& input, const Configuration& configuration)
-{
-    ZylAudioProcessor processor;
-    for (const auto& s : configuration.settings)
-        for (auto* p : processor.getParameters())
-            if (p->getName (100) == s.name)
-                p->setValueNotifyingHost (s.value);
-
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
-    juce::AudioBuffer<float> output (input);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        const int length = std::min (blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
-        processor.processBlock (block, midi);
-    }
-
-    processor.releaseResources();
-    return output;
-}
-
 class FormatEquivalenceTest : public ::testing::TestWithParam<Configuration>
 {
 protected:
     juce::AudioBuffer<float> renderThroughHost (const char* pluginPath, const juce::AudioBuffer<float>& input)
     {
-        const auto in = files.file ("in.wav");
-        const auto out = files.file (juce::String ("out-") + juce::String (++renders) + ".wav");
-        AudioFiles::writeFloat (in, input, rate);
-
-        std::vector<std::string> arguments { "render", pluginPath, "--in", in.getFullPathName().toStdString(),
-                                             "--out", out.getFullPathName().toStdString(),
-                                             "--block", std::to_string (blockSize) };
-        for (const auto& s : GetParam().settings)
-            arguments.insert (arguments.end(), { "--set", std::string (s.name) + "=" + std::to_string (s.value) });
-
-        const auto result = host.run (arguments);
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-        return AudioFiles::read (out);
+        return host.render (pluginPath, input, rate, blockSize, GetParam().settings);
     }
 
-    TemporaryFolder home, files;
-    HostProcess host { home.getFolder() };
-    int renders = 0;
+    FormatHost host;
 };
 } // namespace
 
 TEST_P (FormatEquivalenceTest, EveryFormatRendersExactlyWhatTheProcessorDoes)
 {
     const auto input = AudioFiles::testSignal (2, rate, 0.5);
-    const auto expected = renderDirectly (input, GetParam());
+    const auto expected = renderDirectly (input, rate, blockSize, GetParam().settings);
     ASSERT_FALSE (AudioFiles::sameSamples (expected, input)) << "the configuration must change the signal";
 
     for (const char* path : { ZYL_VST3_PATH, ZYL_VST2_PATH, ZYL_CLAP_PATH })

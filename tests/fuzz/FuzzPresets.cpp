@@ -3,7 +3,7 @@
 //   0: the rest is handed to setStateInformation as it is;
 //   1: the rest is framed as a host state (magic and length) first, so that the fuzzer reaches the XML;
 //   2: the rest is written to a preset file that loadPreset then reads.
-// After each input the parameters must lie within 0 to 1 and every mapped controller within 0 to 255.
+// After each input the parameters must lie within 0 to 1.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileFormat.h"
 #include "tests/unit/ScopedTestHome.h"
@@ -49,11 +49,6 @@ void checkInvariants (ZylAudioProcessor& processor)
         if (! (value >= 0.0f && value <= 1.0f))
             std::abort();
     }
-
-    const juce::ScopedLock lock (processor.midiMapLock);
-    for (juce::HashMap<int, juce::String>::Iterator i (processor.midiMap); i.next();)
-        if (i.getKey() < 0 || i.getKey() > 255)
-            std::abort();
 }
 } // namespace
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace
 {
@@ -13,7 +15,8 @@ const char* const usage =
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
-    "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]";
+    "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
+    "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -33,6 +36,15 @@ double parseNumber (const juce::String& text, const juce::String& option)
         fail ("not a number for " + option + ": '" + text + "'");
 
     return number;
+}
+
+// The words nan, inf and -inf send what a careless host might, to see how a plug-in takes it.
+std::optional<float> nonFiniteWord (const juce::String& text)
+{
+    if (text == "nan")  return std::numeric_limits<float>::quiet_NaN();
+    if (text == "inf")  return std::numeric_limits<float>::infinity();
+    if (text == "-inf") return -std::numeric_limits<float>::infinity();
+    return {};
 }
 
 int parseInteger (const juce::String& text, const juce::String& option, int lowest, int highest)
@@ -79,7 +91,12 @@ HostArguments::Setting parseSetting (const juce::String& text)
     if (equals <= 0)
         fail ("--set needs KEY=VALUE, not '" + text + "'");
 
-    const auto value = parseNumber (text.substring (equals + 1), "--set");
+    const auto valueText = text.substring (equals + 1);
+
+    if (const auto word = nonFiniteWord (valueText))
+        return { text.substring (0, equals), *word };
+
+    const auto value = parseNumber (valueText, "--set");
 
     if (value < 0.0 || value > 1.0)
         fail ("--set takes a normalised value from 0 to 1, not '" + text + "'");

@@ -12,7 +12,7 @@ class HostArguments
 public:
     enum class Command { info, render, state, editor };
 
-    // One --set KEY=VALUE: a parameter index or name and a normalised value.
+    // One --set KEY=VALUE: a parameter index or name and a normalised value (0 to 1, or nan, inf, -inf).
     struct Setting
     {
         juce::String key;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "OversamplerTimeOrder.h"
 #include "engine/HiirOversampler.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST (HiirOversampler, SilenceInGivesSilenceOut)
 {
     Oversampler o;
     float left[8], right[8];
-    o.upsampleStereo8xSee (left, right, 0.0f, 0.0f);
+    upsampleInTimeOrder (o, left, right, 0.0f, 0.0f);
     for (int k = 0; k < 8; ++k)
     {
         EXPECT_EQ (left[k], 0.0f);
@@ -107,7 +108,7 @@ TEST (HiirOversampler, SilenceInGivesSilenceOut)
     }
     float zerosLeft[8] = {}, zerosRight[8] = {};
     float outLeft = 1.0f, outRight = 1.0f;
-    o.downsampleStereo8xSee (zerosLeft, zerosRight, &outLeft, &outRight);
+    downsampleInTimeOrder (o, zerosLeft, zerosRight, &outLeft, &outRight);
     EXPECT_EQ (outLeft, 0.0f);
     EXPECT_EQ (outRight, 0.0f);
 }
@@ -118,14 +119,14 @@ TEST (HiirOversampler, ConstantSettlesAndPassesWithUnityGain)
     float left[8], right[8], outLeft = 0.0f, outRight = 0.0f;
     for (int n = 0; n < 2000; ++n)
     {
-        o.upsampleStereo8xSee (left, right, 0.75f, -0.5f);
+        upsampleInTimeOrder (o, left, right, 0.75f, -0.5f);
         if (n == 1999)
             for (int k = 0; k < 8; ++k)
             {
                 EXPECT_NEAR (left[k], 0.75f, 1e-5f);
                 EXPECT_NEAR (right[k], -0.5f, 1e-5f);
             }
-        o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
+        downsampleInTimeOrder (o, left, right, &outLeft, &outRight);
     }
     EXPECT_NEAR (outLeft, 0.75f, 1e-5f);
     EXPECT_NEAR (outRight, -0.5f, 1e-5f);
@@ -139,8 +140,8 @@ TEST (HiirOversampler, PassBandSinePassesUpAndDownAtFullLevel)
     for (int n = 0; n < 4000; ++n)
     {
         const float x = std::sin (2.0f * 3.1415927f * 0.05f * (float) n);
-        o.upsampleStereo8xSee (left, right, x, x);
-        o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
+        upsampleInTimeOrder (o, left, right, x, x);
+        downsampleInTimeOrder (o, left, right, &outLeft, &outRight);
         if (n >= 1000)
             energy += (double) outLeft * outLeft;
     }
@@ -154,23 +155,12 @@ TEST (HiirOversampler, ChannelsAreIndependent)
     float left[8], right[8], outLeft = 0.0f, outRight = 0.0f;
     for (int n = 0; n < 200; ++n)
     {
-        o.upsampleStereo8xSee (left, right, std::sin ((float) n), 0.0f);
+        upsampleInTimeOrder (o, left, right, std::sin ((float) n), 0.0f);
         for (int k = 0; k < 8; ++k)
             ASSERT_EQ (right[k], 0.0f);
-        o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
+        downsampleInTimeOrder (o, left, right, &outLeft, &outRight);
         ASSERT_EQ (outRight, 0.0f);
     }
-}
-
-TEST (HiirOversampler, DownsamplingUsesTheInputAsScratch)
-{
-    Oversampler o;
-    float left[8] = { 1, 2, 3, 4, 5, 6, 7, 8 }, right[8] = { -1, -2, -3, -4, -5, -6, -7, -8 };
-    float outLeft = 0.0f, outRight = 0.0f;
-    o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
-    EXPECT_EQ (left[0], outLeft);
-    EXPECT_EQ (right[0], outRight);
-    EXPECT_NE (left[2], 3.0f);
 }
 
 TEST (HiirOversampler, VectorStagesMatchTheScalarStepRules)
@@ -183,7 +173,7 @@ TEST (HiirOversampler, VectorStagesMatchTheScalarStepRules)
     {
         const float inLeft = noise (rng), inRight = noise (rng);
         float left[8], right[8], expectLeft[8], expectRight[8];
-        o.upsampleStereo8xSee (left, right, inLeft, inRight);
+        upsampleInTimeOrder (o, left, right, inLeft, inRight);
         refLeft.upsample (inLeft, expectLeft);
         refRight.upsample (inRight, expectRight);
         for (int k = 0; k < 8; ++k)
@@ -199,7 +189,7 @@ TEST (HiirOversampler, VectorStagesMatchTheScalarStepRules)
             right[k] = expectRight[k] = noise (rng);
         }
         float outLeft = 0.0f, outRight = 0.0f;
-        o.downsampleStereo8xSee (left, right, &outLeft, &outRight);
+        downsampleInTimeOrder (o, left, right, &outLeft, &outRight);
         ASSERT_EQ (outLeft, refLeft.downsample (expectLeft)) << n;
         ASSERT_EQ (outRight, refRight.downsample (expectRight)) << n;
     }
@@ -249,8 +239,8 @@ TEST (HiirOversampler, ClearBuffersRestartsLikeANewInstance)
     float left[8], right[8], outLeft, outRight;
     for (int n = 0; n < 100; ++n)
     {
-        used->upsampleStereo8xSee (left, right, std::sin ((float) n), std::cos ((float) n));
-        used->downsampleStereo8xSee (left, right, &outLeft, &outRight);
+        upsampleInTimeOrder (*used, left, right, std::sin ((float) n), std::cos ((float) n));
+        downsampleInTimeOrder (*used, left, right, &outLeft, &outRight);
     }
     used->clearBuffers();
 
@@ -258,12 +248,12 @@ TEST (HiirOversampler, ClearBuffersRestartsLikeANewInstance)
     for (int n = 0; n < 50; ++n)
     {
         float freshLeft[8], freshRight[8], freshOutLeft, freshOutRight;
-        used->upsampleStereo8xSee (left, right, std::sin ((float) n * 0.3f), 0.5f);
-        fresh->upsampleStereo8xSee (freshLeft, freshRight, std::sin ((float) n * 0.3f), 0.5f);
+        upsampleInTimeOrder (*used, left, right, std::sin ((float) n * 0.3f), 0.5f);
+        upsampleInTimeOrder (*fresh, freshLeft, freshRight, std::sin ((float) n * 0.3f), 0.5f);
         for (int k = 0; k < 8; ++k)
             ASSERT_EQ (left[k], freshLeft[k]);
-        used->downsampleStereo8xSee (left, right, &outLeft, &outRight);
-        fresh->downsampleStereo8xSee (freshLeft, freshRight, &freshOutLeft, &freshOutRight);
+        downsampleInTimeOrder (*used, left, right, &outLeft, &outRight);
+        downsampleInTimeOrder (*fresh, freshLeft, freshRight, &freshOutLeft, &freshOutRight);
         ASSERT_EQ (outLeft, freshOutLeft);
         ASSERT_EQ (outRight, freshOutRight);
     }

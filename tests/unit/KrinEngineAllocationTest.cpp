@@ -1,68 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Replaces the global allocation functions of the test program with counting ones, so that the
-// test below can prove that processing allocates nothing. Counting happens only while armed.
+// Processing in the engine allocates and frees nothing.
+#include "AllocationTrap.h"
 #include "KrinEngineProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> countingArmed { false };
-std::atomic<int> allocationsWhileArmed { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingArmed.load (std::memory_order_relaxed))
-        allocationsWhileArmed.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingArmed.load (std::memory_order_relaxed))
-        allocationsWhileArmed.fetch_add (1, std::memory_order_relaxed);
-    const auto align = (std::size_t) alignment;
-    if (void* p = std::aligned_alloc (align, (size + align - 1) / align * align))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-// <new> declares the sized forms only where the compiler does sized deallocation (clang does not by
-// default), but libraries built by one that does, such as GoogleTest, call them all the same.
-#if ! defined(__cpp_sized_deallocation)
-void operator delete (void* p, std::size_t) noexcept;
-void operator delete[] (void* p, std::size_t) noexcept;
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
-#endif
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 namespace
 {
 int allocationsWhileProcessing (EngineFixtureProcessor& fixture, int numSamples)
 {
     auto& engine = fixture.engine();
-    allocationsWhileArmed = 0;
-    countingArmed = true;
+    const AllocationTrap trap;
     for (int n = 0; n < numSamples; ++n)
     {
         // Moving the converter rate keeps the filter cut-offs recomputing.
@@ -71,18 +21,21 @@ int allocationsWhileProcessing (EngineFixtureProcessor& fixture, int numSamples)
         float left = 0.9f * std::sin ((float) n * 0.013f), right = -0.7f * std::sin ((float) n * 0.021f);
         engine.process (&left, &right);
     }
-    countingArmed = false;
-    return allocationsWhileArmed.load();
+    return trap.allocations() + trap.frees();
 }
 
-TEST (KrinEngineAllocation, CountingCatchesAnAllocation)
+TEST (KrinEngineAllocation, TheTrapCatchesAnAllocationAndAFree)
 {
-    countingArmed = true;
-    auto* p = new int (3);
-    countingArmed = false;
-    delete p;
-    EXPECT_GE (allocationsWhileArmed.load(), 1);
-    allocationsWhileArmed = 0;
+    int allocations = 0, frees = 0;
+    {
+        const AllocationTrap trap;
+        // Direct calls, which the compiler may not leave out as it may a new and delete pair.
+        ::operator delete (::operator new (sizeof (int)));
+        allocations = trap.allocations();
+        frees = trap.frees();
+    }
+    EXPECT_EQ (allocations, 1);
+    EXPECT_EQ (frees, 1);
 }
 
 TEST (KrinEngineAllocation, ProcessingAtTheHeaviestSettingAllocatesNothing)

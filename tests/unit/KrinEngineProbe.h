@@ -27,6 +27,7 @@ struct KrinEngineProbe
     float& driveStateLeft() { return engine.driveStateLeft; }
     float& driveStateRight() { return engine.driveStateRight; }
     float& inputGainCurrent() { return engine.inputGainSmoother.current; }
+    float meterDecay() const { return engine.meterDecay; }
     float meterDecayOversampled() const { return engine.meterDecayOversampled; }
     float& rateRatio() { return engine.rateRatioSmoother.current; }
     float& driveCurrent() { return engine.driveSmoother.current; }
@@ -52,7 +53,6 @@ struct KrinEngineProbe
     void equalise() { engine.equalise(); }
     void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
     void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
-    float solveDrive (float x, float& state) const { return engine.solveDrive (x, state); }
 };
 
 // A processor with its engine, parameters set by plain value, and the processor's FTZ/DAZ mode.

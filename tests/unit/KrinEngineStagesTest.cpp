@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KrinEngineProbe.h"
+#include "OversamplerTimeOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,27 @@ std::int32_t nearestLikeTheLanes (double x)
 // ---------------------------------------------------------------------------------------------
 // Saturation curve and interpolation polynomial
 
-TEST (KrinEngineCurves, FastPow2OfZeroIsExactlyOne)
+// The curves as stated, one value at a time.
+float statedPow2 (float p)
 {
-    EXPECT_EQ (bitsOf (KrinEngine::fastPow2 (0.0f)), bitsOf (1.0f));
-    EXPECT_NEAR (KrinEngine::fastPow2 (3.5f), std::exp2 (3.5f), 1e-3f * std::exp2 (3.5f));
-    EXPECT_NEAR (KrinEngine::fastPow2 (-7.25f), std::exp2 (-7.25f), 1e-3f * std::exp2 (-7.25f));
+    const float offset = p < 0.0f ? 1.0f : 0.0f;
+    const float q = std::max (p, -126.0f);
+    const float z = q - std::trunc (q) + offset;
+    const auto bits = (std::uint32_t) (((q + 121.274055f) + 27.728024f / (4.8425255f - z) - 1.4901291f * z) * 8388608.0f);
+    float result;
+    std::memcpy (&result, &bits, sizeof result);
+    return result;
+}
+
+float statedTanh (float x)
+{
+    const float clamped = std::clamp (x, -10.0f, 10.0f);
+    return 2.0f / (1.0f + statedPow2 (clamped * -2.0f * 1.442695f)) - 1.0f;
+}
+
+float engineTanh (float x)
+{
+    return _mm_cvtss_f32 (KrinEngine::fastTanh4 (_mm_set1_ps (x)));
 }
 
 TEST (KrinEngineCurves, FastTanhFollowsTheHyperbolicTangent)
@@ -46,15 +63,15 @@ TEST (KrinEngineCurves, FastTanhFollowsTheHyperbolicTangent)
         float x, expected;
     };
     for (const Case c : { Case { 0.1f, 0.099678f }, Case { 1.0f, 0.761605f }, Case { 2.0f, 0.964029f } })
-        EXPECT_NEAR (KrinEngine::fastTanh (c.x), c.expected, 2e-6f) << c.x;
+        EXPECT_NEAR (engineTanh (c.x), c.expected, 2e-6f) << c.x;
 
-    EXPECT_EQ (KrinEngine::fastTanh (0.0f), 0.0f);
-    EXPECT_EQ (KrinEngine::fastTanh (10.0f), 1.0f);
-    EXPECT_EQ (KrinEngine::fastTanh (25.0f), KrinEngine::fastTanh (10.0f));
-    EXPECT_EQ (KrinEngine::fastTanh (-25.0f), KrinEngine::fastTanh (-10.0f));
+    EXPECT_EQ (engineTanh (0.0f), 0.0f);
+    EXPECT_EQ (engineTanh (10.0f), 1.0f);
+    EXPECT_EQ (engineTanh (25.0f), engineTanh (10.0f));
+    EXPECT_EQ (engineTanh (-25.0f), engineTanh (-10.0f));
 }
 
-TEST (KrinEngineCurves, VectorTanhMatchesTheScalarCurveExactly)
+TEST (KrinEngineCurves, VectorTanhMatchesTheStatedCurveExactly)
 {
     std::vector<float> inputs { 0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 10.0f, -10.0f, 11.0f, -1e9f, 1e-30f, -3.0f };
     for (float x = -12.0f; x <= 12.0f; x += 0.00731f)
@@ -65,7 +82,7 @@ TEST (KrinEngineCurves, VectorTanhMatchesTheScalarCurveExactly)
         alignas (16) float lanes[4];
         _mm_store_ps (lanes, KrinEngine::fastTanh4 (_mm_loadu_ps (&inputs[i])));
         for (size_t k = 0; k < 4; ++k)
-            ASSERT_EQ (bitsOf (lanes[k]), bitsOf (KrinEngine::fastTanh (inputs[i + k]))) << inputs[i + k];
+            ASSERT_EQ (bitsOf (lanes[k]), bitsOf (statedTanh (inputs[i + k]))) << inputs[i + k];
     }
 }
 
@@ -73,7 +90,7 @@ TEST (KrinEngineCurves, FastTanhOfASubnormalIsZeroUnderDenormalsAreZero)
 {
     EngineFixtureProcessor withFtzDaz;
     volatile float tiny = 1e-40f;
-    EXPECT_EQ (KrinEngine::fastTanh (tiny), 0.0f);
+    EXPECT_EQ (engineTanh (tiny), 0.0f);
 }
 
 TEST (KrinEngineCurves, Lagrange5GoesThroughItsNodesAndReproducesQuartics)
@@ -459,20 +476,11 @@ TEST (KrinEngineDrive, FullDrivePressesNegativeValuesHarder)
     EXPECT_GT (fixture.engine().driveClipLevel.load(), 0.0f);
 }
 
-TEST (KrinEngineDrive, SolutionsSatisfyTheFeedbackEquation)
+// The output saturator's curve s(u).
+float driveCurve (float u)
 {
-    EngineFixtureProcessor fixture;
-    KrinEngineProbe probe (fixture.engine());
-    probe.driveCurrent() = 1.0f;
-    float state = 0.0f;
-    for (float x = -30.0f; x <= 30.0f; x += 0.37f)
-    {
-        const float y = probe.solveDrive (x, state);
-        const float a = x > 0.0f ? 0.2f : 1.0f;
-        ASSERT_NE (y, 0.0f) << x;
-        ASSERT_NEAR (y, KrinEngine::driveCurve (x - a * y), 1e-3f) << x;
-        ASSERT_EQ (state, y);
-    }
+    const float u2 = u * u;
+    return u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
 }
 
 // The drive equation solved exactly as stated, without any shortcut.
@@ -489,7 +497,7 @@ float referenceSolve (float x, float drive, float& state)
         {
             const float u = x - a * y;
             const float u2 = u * u;
-            e = y - u * (u2 + 50.0f) / (15.0f * u2 + 50.0f);
+            e = y - driveCurve (u);
             const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / (15.0f * u2 + 50.0f)
                                         - 30.0f * u2 * (u2 + 50.0f) / ((15.0f * u2 + 50.0f) * (15.0f * u2 + 50.0f)));
             y = y - e / d;
@@ -502,36 +510,51 @@ float referenceSolve (float x, float drive, float& state)
     return y;
 }
 
+// The engine's solve on one value, in lane 0.
+float engineSolve (float x, float drive, float& state)
+{
+    __m128 lanes = _mm_setr_ps (state, 0.0f, 0.0f, 0.0f);
+    const float y = _mm_cvtss_f32 (KrinEngine::solveDrivePair (_mm_setr_ps (x, 0.0f, 0.0f, 0.0f), lanes, drive));
+    state = _mm_cvtss_f32 (lanes);
+    return y;
+}
+
+TEST (KrinEngineDrive, SolutionsSatisfyTheFeedbackEquation)
+{
+    float state = 0.0f;
+    for (float x = -30.0f; x <= 30.0f; x += 0.37f)
+    {
+        const float y = engineSolve (x, 1.0f, state);
+        const float a = x > 0.0f ? 0.2f : 1.0f;
+        ASSERT_NE (y, 0.0f) << x;
+        ASSERT_NEAR (y, driveCurve (x - a * y), 1e-3f) << x;
+        ASSERT_EQ (state, y);
+    }
+}
+
 TEST (KrinEngineDrive, SolverMatchesTheStatedIterationBitForBit)
 {
-    EngineFixtureProcessor fixture;
-    KrinEngineProbe probe (fixture.engine());
     for (float drive : { 0.0f, 0.3f, 1.0f })
     {
-        probe.driveCurrent() = drive;
         float state = 0.0f, referenceState = 0.0f;
         for (int n = 0; n < 20000; ++n)
         {
             const float x = 25.0f * std::sin ((float) n * 0.0123f) * std::sin ((float) n * 0.00071f);
-            ASSERT_EQ (bitsOf (probe.solveDrive (x, state)), bitsOf (referenceSolve (x, drive, referenceState))) << drive << " " << x;
+            ASSERT_EQ (bitsOf (engineSolve (x, drive, state)), bitsOf (referenceSolve (x, drive, referenceState))) << drive << " " << x;
         }
         for (float x : { 1e30f, -1e30f, 3e19f, std::numeric_limits<float>::infinity() })
         {
-            ASSERT_EQ (bitsOf (probe.solveDrive (x, state)), bitsOf (referenceSolve (x, drive, referenceState))) << x;
+            ASSERT_EQ (bitsOf (engineSolve (x, drive, state)), bitsOf (referenceSolve (x, drive, referenceState))) << x;
         }
     }
 }
 
 TEST (KrinEngineDrive, NonConvergenceGivesZeroAndRestartsFromZero)
 {
-    EngineFixtureProcessor fixture;
-    KrinEngineProbe probe (fixture.engine());
-    probe.driveCurrent() = 1.0f;
-
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
         float state = 3.0f;
-        EXPECT_EQ (probe.solveDrive (bad, state), 0.0f);
+        EXPECT_EQ (engineSolve (bad, 1.0f, state), 0.0f);
         EXPECT_EQ (state, 0.0f);
     }
 
@@ -540,7 +563,7 @@ TEST (KrinEngineDrive, NonConvergenceGivesZeroAndRestartsFromZero)
     for (float x = -20000.0f; x > -60000.0f; x -= 0.37f)
     {
         float state = 0.0f;
-        if (probe.solveDrive (x, state) == 0.0f)
+        if (engineSolve (x, 1.0f, state) == 0.0f)
         {
             ++failures;
             ASSERT_EQ (state, 0.0f);
@@ -582,7 +605,7 @@ struct OversampledReference
     template <typename Curve>
     void run (float& l, float& r, float decay, Curve&& curve)
     {
-        oversampler.upsampleStereo8xSee (left, right, l, r);
+        upsampleInTimeOrder (oversampler, left, right, l, r);
         for (int k = 0; k < 8; ++k)
         {
             const float before = std::max (left[k], right[k]);
@@ -590,7 +613,7 @@ struct OversampledReference
             const float d = std::abs (before - std::max (left[k], right[k]));
             level = std::clamp (d > level ? d : level - decay, 0.0f, 1.0f);
         }
-        oversampler.downsampleStereo8xSee (left, right, &l, &r);
+        downsampleInTimeOrder (oversampler, left, right, &l, &r);
     }
 };
 
@@ -621,8 +644,8 @@ TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
         float expectLeft = l * g, expectRight = r * g;
         probe.saturateInput (l, r);
         reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), [] (float& a, float& b) {
-            a = KrinEngine::fastTanh (a);
-            b = KrinEngine::fastTanh (b);
+            a = statedTanh (a);
+            b = statedTanh (b);
         });
         ASSERT_TRUE (sameBits (l, expectLeft, n));
         ASSERT_TRUE (sameBits (r, expectRight, n));
@@ -630,49 +653,60 @@ TEST (KrinEngineOversampledStages, InputSaturationMatchesThePerValueRule)
     }
 }
 
-TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolve)
+TEST (KrinEngineOversampledStages, DriveMatchesThePerValueSolveWithAndWithoutOversampling)
 {
     // Up to values whose squares overflow, where the solve gives up.
     const float amplitudes[] = { 1e-6f, 1e-3f, 0.01f, 0.1f, 0.3f, 1.0f, 3.0f, 10.0f, 100.0f, 1e3f, 1e4f, 1e6f, 1e12f, 1e20f, 1e25f, 1e30f };
-    for (float drive : { 0.0f, 1e-39f, 0.3f, 1.0f })
-    {
-        EngineFixtureProcessor fixture;
-        KrinEngineProbe probe (fixture.engine());
-        fixture.set ("oversamplingEnabled", 1.0f);
-        probe.driveCurrent() = drive;
-        OversampledReference reference;
-        reference.level = fixture.engine().driveClipLevel.load();
-        float stateLeft = probe.driveStateLeft(), stateRight = probe.driveStateRight();
-        std::mt19937 rng (9);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-
-        for (int n = 0; n < 8000; ++n)
+    for (bool oversampling : { true, false })
+        for (float drive : { 0.0f, 1e-39f, 0.3f, 1.0f })
         {
-            const float amplitude = amplitudes[(size_t) (n / 250) % std::size (amplitudes)];
-            const float l = amplitude * noise (rng), r = amplitude * noise (rng);
-            probe.wetLeft() = l;
-            probe.wetRight() = r;
-            probe.driveOutput();
+            SCOPED_TRACE (oversampling ? "oversampled" : "not oversampled");
+            EngineFixtureProcessor fixture;
+            KrinEngineProbe probe (fixture.engine());
+            fixture.set ("oversamplingEnabled", oversampling ? 1.0f : 0.0f);
+            probe.driveCurrent() = drive;
+            OversampledReference reference;
+            reference.level = fixture.engine().driveClipLevel.load();
+            float stateLeft = probe.driveStateLeft(), stateRight = probe.driveStateRight();
+            std::mt19937 rng (9);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            const auto solveBoth = [&] (float& a, float& b) {
+                a = referenceSolve (a, drive, stateLeft);
+                b = referenceSolve (b, drive, stateRight);
+            };
 
-            const float g = drive * drive * drive * drive * 20.0f + 0.001f;
-            float expectLeft = l * g, expectRight = r * g;
-            reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), [&] (float& a, float& b) {
-                a = probe.solveDrive (a, stateLeft);
-                b = probe.solveDrive (b, stateRight);
-            });
-            ASSERT_TRUE (sameBits (probe.wetLeft(), expectLeft / g, n));
-            ASSERT_TRUE (sameBits (probe.wetRight(), expectRight / g, n));
-            ASSERT_TRUE (sameBits (fixture.engine().driveClipLevel.load(), reference.level, n));
-            ASSERT_TRUE (sameBits (probe.driveStateLeft(), stateLeft, n));
-            ASSERT_TRUE (sameBits (probe.driveStateRight(), stateRight, n));
+            for (int n = 0; n < 8000; ++n)
+            {
+                const float amplitude = amplitudes[(size_t) (n / 250) % std::size (amplitudes)];
+                const float l = amplitude * noise (rng), r = amplitude * noise (rng);
+                probe.wetLeft() = l;
+                probe.wetRight() = r;
+                probe.driveOutput();
+
+                const float g = drive * drive * drive * drive * 20.0f + 0.001f;
+                float expectLeft = l * g, expectRight = r * g;
+                if (oversampling)
+                {
+                    reference.run (expectLeft, expectRight, probe.meterDecayOversampled(), solveBoth);
+                }
+                else
+                {
+                    const float before = std::max (expectLeft, expectRight);
+                    solveBoth (expectLeft, expectRight);
+                    const float d = std::abs (before - std::max (expectLeft, expectRight));
+                    reference.level = std::clamp (d > reference.level ? d : reference.level - probe.meterDecay(), 0.0f, 1.0f);
+                }
+                ASSERT_TRUE (sameBits (probe.wetLeft(), expectLeft / g, n));
+                ASSERT_TRUE (sameBits (probe.wetRight(), expectRight / g, n));
+                ASSERT_TRUE (sameBits (fixture.engine().driveClipLevel.load(), reference.level, n));
+                ASSERT_TRUE (sameBits (probe.driveStateLeft(), stateLeft, n));
+                ASSERT_TRUE (sameBits (probe.driveStateRight(), stateRight, n));
+            }
         }
-    }
 }
 
-TEST (KrinEngineOversampledStages, PairSolveMatchesTheScalarSolveInBothLanes)
+TEST (KrinEngineOversampledStages, PairSolveMatchesTheStatedIterationInBothLanes)
 {
-    EngineFixtureProcessor fixture;
-    KrinEngineProbe probe (fixture.engine());
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     const float specials[] = { 0.0f, -0.0f, 4e-7f, -6e-7f, 1e30f, -3e19f, std::numeric_limits<float>::infinity(),
@@ -680,7 +714,6 @@ TEST (KrinEngineOversampledStages, PairSolveMatchesTheScalarSolveInBothLanes)
 
     for (float drive : { 0.0f, 0.3f, 1.0f })
     {
-        probe.driveCurrent() = drive;
         float stateLeft = 0.0f, stateRight = 0.0f;
         __m128 state = _mm_setr_ps (0.0f, 0.0f, 5.0f, 6.0f);
         for (int n = 0; n < 20000; ++n)
@@ -690,7 +723,7 @@ TEST (KrinEngineOversampledStages, PairSolveMatchesTheScalarSolveInBothLanes)
                 l = specials[(size_t) (n / 97) % std::size (specials)];
             alignas (16) float lanes[4];
             _mm_store_ps (lanes, KrinEngine::solveDrivePair (_mm_setr_ps (l, r, 1.0f, -1.0f), state, drive));
-            const float expected[4] = { probe.solveDrive (l, stateLeft), probe.solveDrive (r, stateRight), 0.0f, 0.0f };
+            const float expected[4] = { referenceSolve (l, drive, stateLeft), referenceSolve (r, drive, stateRight), 0.0f, 0.0f };
             ASSERT_EQ (std::memcmp (lanes, expected, sizeof lanes), 0) << drive << " " << n << " " << l << " " << r;
 
             _mm_store_ps (lanes, state);

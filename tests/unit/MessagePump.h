@@ -18,3 +18,22 @@ inline void pumpMessagesFor (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+// Runs the message thread's queue until the condition holds or the time is up; true when it holds.
+// For waiting on timers without timing them: under load a timer may come late, never early.
+template <typename Condition>
+bool pumpMessagesUntil (Condition&& condition, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 #include <variant>
 
 namespace
@@ -37,8 +38,7 @@ protected:
     {
         const juce::ScopedLock lock (processor->midiMapLock);
         std::map<int, juce::String> entries;
-        for (juce::HashMap<int, juce::String>::Iterator i (processor->midiMap); i.next();)
-            entries[i.getKey()] = i.getValue();
+        processor->midiMap.forEach ([&entries] (int controller, const juce::String& id) { entries[controller] = id; });
         return entries;
     }
 
@@ -260,6 +260,44 @@ TEST_F (PresetFiles, ControllerMapIsMergedNotReplaced)
         "<midimap><map param=\"bits\" controllernumber=\"3\"/></midimap>")), false);
 
     EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 3, "bits" }, { 5, "drive" } }));
+}
+
+// Stands in for the host: on every parameter change it hears, another thread checks that the
+// controller map's lock is free, so the audio thread would not wait behind the change.
+struct ControllerMapLockProbe : juce::AudioProcessorListener
+{
+    explicit ControllerMapLockProbe (juce::CriticalSection& lockToProbe) : lock (lockToProbe) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        bool isFree = false;
+        std::thread ([this, &isFree] { isFree = lock.tryEnter(); if (isFree) lock.exit(); }).join();
+        ++changes;
+        heldDuringChanges += isFree ? 0 : 1;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::CriticalSection& lock;
+    int changes = 0, heldDuringChanges = 0;
+};
+
+TEST_F (PresetFiles, TheControllerMapLockIsFreeWhileParametersChange)
+{
+    ControllerMapLockProbe probe (processor->midiMapLock);
+    processor->addListener (&probe);
+
+    // Version 1 converts two values after the map is read.
+    const auto text = presetText (R"(version="1" samplerate="1.0" jitter="0.5")",
+                                  R"(<midimap><map param="drive" controllernumber="3"/></midimap>)");
+    const auto state = frame (text);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    processor->loadPreset (writePresetFile ("old.zylkrin", text), false);
+    processor->removeListener (&probe);
+
+    EXPECT_GT (probe.changes, 40);
+    EXPECT_EQ (probe.heldDuringChanges, 0);
+    EXPECT_EQ (controllerMap()[3], "drive");
 }
 
 TEST_F (PresetFiles, ControllerEntriesAreReadLeniently)

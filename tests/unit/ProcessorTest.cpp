@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -235,6 +239,94 @@ TEST_F (ProcessorTest, HostRateReachesTheEngine)
     EXPECT_EQ (processor.engine->hostSampleRate.load(), (float) 44100.123456789);
 }
 
+// 48 kHz pulled down by 1.001, as in video work: a float cannot hold it, and it must still count
+// as the same rate from block to block, so that where the host cuts the blocks does not matter.
+TEST_F (ProcessorTest, ARateAFloatCannotHoldGivesTheSameOutputAtEveryBlockSize)
+{
+    constexpr double pulledDownRate = 48000.0 / 1.001;
+    ASSERT_NE ((double) (float) pulledDownRate, pulledDownRate);
+
+    const auto renderInBlocksOf = [] (int blockSize)
+    {
+        ZylAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (pulledDownRate, blockSize);
+        fresh.prepareToPlay (pulledDownRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, 3 * 8192);
+        juce::Random random (5);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, random.nextFloat() - 0.5f);
+
+        juce::MidiBuffer midi;
+        for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+            fresh.processBlock (block, midi);
+        }
+        return audio;
+    };
+
+    const auto small = renderInBlocksOf (64), large = renderInBlocksOf (8192);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_EQ (std::memcmp (small.getReadPointer (c), large.getReadPointer (c), sizeof (float) * (size_t) small.getNumSamples()), 0)
+            << "channel " << c;
+}
+
+TEST_F (ProcessorTest, AHostRateThatIsNoRateLeavesTheEngineAtItsLastRate)
+{
+    for (double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        prepare (48000.0, 64);
+        run (constantBlock (64, 0.5f));
+        prepare (rate, 64);
+
+        for (int block = 0; block < 10; ++block)
+        {
+            const auto out = run (constantBlock (64, 0.5f));
+            for (int i = 0; i < 64; ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << "rate " << rate << " sample " << i;
+        }
+        EXPECT_EQ (processor.engine->hostSampleRate.load(), 48000.0f) << "rate " << rate;
+    }
+}
+
+// The host's mixer and the other plug-ins on the audio thread compute with the control register the
+// host set; processing works with denormals off inside the block only, with the same results.
+TEST_F (ProcessorTest, ProcessingLeavesTheThreadsFloatingPointModeAsItFoundIt)
+{
+    constexpr unsigned int denormalsOff = 0x8040; // flush-to-zero and denormals-are-zero
+    const unsigned int saved = _mm_getcsr();
+    std::vector<juce::AudioBuffer<float>> outputs;
+
+    for (unsigned int hostMode : { 0x1f80u, 0x1f80u | denormalsOff, 0x1fa1u })
+    {
+        ZylAudioProcessor fresh;
+        fresh.setRateAndBufferSizeDetails (48000.0, 64);
+        fresh.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> audio (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 50; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    audio.setSample (c, i, 1.0e-30f * (float) (i - 32) + (block == 0 && i == 0 ? 0.9f : 0.0f));
+
+            _mm_setcsr (hostMode);
+            fresh.processBlock (audio, midi);
+            const unsigned int after = _mm_getcsr();
+            _mm_setcsr (saved);
+            ASSERT_EQ (after, hostMode) << "block " << block;
+        }
+        outputs.push_back (audio);
+    }
+
+    for (size_t k = 1; k < outputs.size(); ++k)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (c), outputs[k].getReadPointer (c), sizeof (float) * 64), 0) << k;
+}
+
 TEST_F (ProcessorTest, HostSeesOneProgramNamedDefault)
 {
     EXPECT_EQ (processor.getNumPrograms(), 1);
@@ -305,4 +397,5 @@ TEST_P (HostStyleRunTest, OutputStaysFiniteAndNormal)
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (
     HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 },
     HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 },
-    HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 }));
+    HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 },
+    HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }));

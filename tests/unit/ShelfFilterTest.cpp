@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ShelfFilter.h"
+#include "engine/SseLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@
 
 namespace
 {
+// Both channels through the filter's vector lanes.
+void processPair (ShelfFilter& filter, float& left, float& right)
+{
+    SseLanes::storeStereo (filter.processStereo (SseLanes::stereo (left, right)), left, right);
+}
+
 using Kind = ShelfFilter::Kind;
 
 double magnitudeDb (const ShelfFilter& f, double hz)
@@ -72,7 +79,7 @@ TEST (ShelfFilter, HalfAmountLeavesTheSignalUnchanged)
         {
             const float l = noise (rng), r = noise (rng);
             float left = l, right = r;
-            f.processStereo (left, right);
+            processPair (f, left, right);
             // Rounding errors recirculate through poles close to z = 1 at low corner frequencies.
             ASSERT_NEAR (left, l, 5e-5f);
             ASSERT_NEAR (right, r, 5e-5f);
@@ -101,12 +108,12 @@ TEST (ShelfFilter, ChannelsAreIndependentAndClearStateSilences)
     for (int n = 0; n < 100; ++n)
     {
         float left = std::sin ((float) n), right = 0.0f;
-        f.processStereo (left, right);
+        processPair (f, left, right);
         ASSERT_EQ (right, 0.0f);
     }
     f.clearState();
     float left = 0.0f, right = 0.0f;
-    f.processStereo (left, right);
+    processPair (f, left, right);
     EXPECT_EQ (left, 0.0f);
 }
 // Both channels run in vector lanes; each must match a plain single-channel direct form I exactly.
@@ -134,7 +141,7 @@ TEST (ShelfFilter, LanesMatchAScalarBiquadBitForBit)
                 y1 = expected[c];
             }
             float left = in[0], right = in[1];
-            f.processStereo (left, right);
+            processPair (f, left, right);
             ASSERT_EQ (std::memcmp (&left, &expected[0], sizeof left), 0) << n;
             ASSERT_EQ (std::memcmp (&right, &expected[1], sizeof right), 0) << n;
         }

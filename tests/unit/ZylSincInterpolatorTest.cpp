@@ -3,13 +3,55 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
-#include <cmath>
-
 namespace
 {
+constexpr int taps = ZylSincInterpolator::numTaps;
+
+// The interpolation as stated, one channel, from the interpolator's tables: history newest first.
+float statedInterpolation (const ZylSincInterpolator& tables, const float (&history)[taps], float frac)
+{
+    const float* const sincs = tables.getSincTable();
+    const float* const windows = tables.getWindowTable();
+    float sum = 0.0f;
+    for (int k = 0; k < taps; ++k)
+    {
+        const float position = ((float) (k + 1) - frac) * (float) ZylSincInterpolator::tableResolution;
+        const int whole = (int) position;
+        const float f = position - (float) whole;
+        const int i = std::min (whole, ZylSincInterpolator::tableSize - 2);
+
+        const float sinc = sincs[i] + (sincs[i + 1] - sincs[i]) * f;
+        const float window = windows[i] + (windows[i + 1] - windows[i]) * f;
+        sum += sinc * window * history[k];
+    }
+    return 0.24f * sum;
+}
+
+// What one channel has been fed, newest first.
+struct History
+{
+    void push (float value)
+    {
+        std::copy_backward (values, values + taps - 1, values + taps);
+        values[0] = value;
+    }
+
+    float values[taps] {};
+};
+
+// The left channel of a stereo interpolation.
+float interpolateLeft (const ZylSincInterpolator& sinc, float frac)
+{
+    float left = 0.0f, right = 0.0f;
+    sinc.interpolateStereo (frac, left, right);
+    return left;
+}
+
 TEST (ZylSincInterpolator, TablesHoldTheQuantisedKernelAndWindow)
 {
     ZylSincInterpolator sinc;
@@ -39,7 +81,7 @@ TEST (ZylSincInterpolator, SilentHistoryGivesSilence)
 {
     ZylSincInterpolator sinc;
     for (float frac : { 0.0f, 0.3f, 1.0f })
-        EXPECT_EQ (sinc.interpolate (frac), 0.0f);
+        EXPECT_EQ (interpolateLeft (sinc, frac), 0.0f);
 }
 
 struct HistoryCase
@@ -59,7 +101,7 @@ TEST_P (ZylSincInterpolatorResponse, GivesTheKernelSum)
     ZylSincInterpolator sinc;
     for (int k = 7; k >= 0; --k)
         sinc.pushSample ((c.impulseIndex < 0 || c.impulseIndex == k) ? 1.0f : 0.0f);
-    EXPECT_NEAR (sinc.interpolate (c.frac), c.expected, 1e-5f);
+    EXPECT_NEAR (interpolateLeft (sinc, c.frac), c.expected, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ZylSincInterpolatorResponse,
@@ -70,16 +112,17 @@ INSTANTIATE_TEST_SUITE_P (Cases, ZylSincInterpolatorResponse,
 
 TEST (ZylSincInterpolator, StereoChannelsUseOnlyTheirOwnHistory)
 {
-    ZylSincInterpolator stereo, mono;
+    ZylSincInterpolator stereo;
+    History fed;
     for (int n = 0; n < 12; ++n)
     {
         stereo.pushSamples (std::sin ((float) n), 0.0f);
-        mono.pushSample (std::sin ((float) n));
+        fed.push (std::sin ((float) n));
     }
     float left = 0.0f, right = 1.0f;
     stereo.interpolateStereo (0.4f, left, right);
     EXPECT_EQ (right, 0.0f);
-    EXPECT_EQ (left, mono.interpolate (0.4f));
+    EXPECT_EQ (left, statedInterpolation (stereo, fed.values, 0.4f));
 }
 
 TEST (ZylSincInterpolator, ClearHistoryForgetsEverySample)
@@ -95,10 +138,11 @@ TEST (ZylSincInterpolator, ClearHistoryForgetsEverySample)
 }
 } // namespace
 
-// The two-channel evaluations run in vector lanes; each channel must match the single-channel one bit for bit.
-TEST (ZylSincInterpolator, PairedEvaluationsMatchSingleChannelsBitForBit)
+// The two-channel evaluations run in vector lanes; each channel must match the stated one bit for bit.
+TEST (ZylSincInterpolator, PairedEvaluationsMatchTheStatedOneBitForBit)
 {
-    ZylSincInterpolator stereo, left, right, leftMono, rightMono;
+    ZylSincInterpolator stereo, left, right;
+    History leftFed, rightFed;
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> value (-1.0f, 1.0f), position (0.0f, 1.0f);
     const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
@@ -109,12 +153,13 @@ TEST (ZylSincInterpolator, PairedEvaluationsMatchSingleChannelsBitForBit)
         stereo.pushSamples (l, r);
         left.pushSample (l);
         right.pushSample (r);
-        leftMono.pushSample (l);
-        rightMono.pushSample (r);
+        leftFed.push (l);
+        rightFed.push (r);
 
         const float fracs[] = { position (rng), position (rng), 0.0f, 1.0f };
         const float fracLeft = fracs[n % 4], fracRight = fracs[(n / 4) % 4];
-        const float expectedLeft = leftMono.interpolate (fracLeft), expectedRight = rightMono.interpolate (fracRight);
+        const float expectedLeft = statedInterpolation (stereo, leftFed.values, fracLeft);
+        const float expectedRight = statedInterpolation (stereo, rightFed.values, fracRight);
 
         float pairLeft, pairRight;
         left.interpolatePair (right, fracLeft, fracRight, pairLeft, pairRight);
@@ -124,6 +169,6 @@ TEST (ZylSincInterpolator, PairedEvaluationsMatchSingleChannelsBitForBit)
         float stereoLeft, stereoRight;
         stereo.interpolateStereo (fracLeft, stereoLeft, stereoRight);
         ASSERT_TRUE (same (stereoLeft, expectedLeft)) << n;
-        ASSERT_TRUE (same (stereoRight, rightMono.interpolate (fracLeft))) << n;
+        ASSERT_TRUE (same (stereoRight, statedInterpolation (stereo, rightFed.values, fracLeft))) << n;
     }
 }

@@ -308,11 +308,111 @@ TEST_P (EditorPageTest, SnapshotFollowsTheEditorAtItsScale)
     }
 }
 
+//==============================================================================
+// The preset bar and the toolbar along the top of the page. The bar lies at 14,6 (272 x 26) with its
+// arrows at both ends; its menu opens below it with "Show Presets Folder...", a separator and then the
+// presets of the folder's top level, one 21-pixel row each.
+const std::string rightArrow = "273,19";
+const std::string presetBarMiddle = "150,19";
+const std::string firstPresetInTheMenu = "100,75";
+const std::string secondPresetInTheMenu = "100,96";
+const std::string undoIcon = "370,18";
+const std::string redoIcon = "398,18";
+
+// Parameter ids in the host's parameter order.
+const char* const parameterIds[] = { "volume", "samplerate", "recordingvolume", "mulaw", "mulawdeltamode", "bits",
+                                     "bias", "reconstructionmode", "recosntructionfilter1", "recosntructionfilter2",
+                                     "jitter", "hiss", "low", "drive", "drivein", "drywet", "enableEq",
+                                     "stereojitter", "adcQuality", "oversamplingEnabled", "ditherenabled" };
+
+class PresetBarSessionTest : public EditorPageTest
+{
+protected:
+    juce::File presetFolder() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin/presets"); }
+
+    // A folder of the user's own, whose top level holds A (volume 0.1) and B (volume 0.9); its
+    // subfolder keeps the factory presets out.
+    void makeOwnPresets()
+    {
+        ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
+        for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
+            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
+                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
+                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
+    }
+
+    // Every parameter of the session holds the value the preset file gives it (its default where the
+    // file has none), as loading converts the values of a version-1 file: the sample rate to its wider
+    // range, the jitter to a tenth.
+    static void expectValuesOf (const juce::File& presetFile, const juce::var& json)
+    {
+        const auto preset = juce::parseXML (presetFile);
+        ASSERT_NE (preset, nullptr) << presetFile.getFullPathName();
+        const bool versionOne = preset->getIntAttribute ("version", 1) == 1;
+
+        for (int index = 0; index < (int) std::size (parameterIds); ++index)
+        {
+            const juce::String id (parameterIds[index]);
+            auto expected = preset->getDoubleAttribute (id, (double) parameterList (json)[index]["default"]);
+
+            if (versionOne && id == "samplerate")
+                expected = (expected * 43100.0 + 500.0) / 47500.0;
+            if (versionOne && id == "jitter")
+                expected /= 10.0;
+
+            EXPECT_NEAR (valueOf (json, index), expected, 1.0e-5) << id;
+        }
+    }
+};
+
+TEST_P (PresetBarSessionTest, RightArrowLoadsTheNextFactoryPreset)
+{
+    // With no current preset, the first click loads the first file of the tree, the second the next.
+    const auto json = session ({ "--click", rightArrow, "--click", rightArrow });
+
+    // The host's own program list has one entry whatever preset is loaded.
+    EXPECT_EQ (json["programName"].toString(), session ({})["programName"].toString());
+    expectValuesOf (presetFolder().getChildFile ("ZYL/Extreme/Extreme Lo Fi.zylkrin"), json);
+}
+
+TEST_P (PresetBarSessionTest, PressOnTheBarOpensTheMenuAndAClickOnAnItemLoadsIt)
+{
+    makeOwnPresets();
+    const auto json = session ({ "--click", presetBarMiddle, "--wait", "300", "--click", secondPresetInTheMenu });
+
+    EXPECT_NEAR (valueOf (json, volumeIndex), 0.9, 1.0e-6);
+}
+
+TEST_P (PresetBarSessionTest, ClosingTheEditorWhileTheMenuIsOpenDropsTheMenu)
+{
+    makeOwnPresets();
+    const auto result = runSession ({ "--click", presetBarMiddle, "--wait", "300", "--reopen", "1", "--click",
+                                      firstPresetInTheMenu });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_EQ (result.err.find ("Leaked objects"), std::string::npos) << result.err;
+
+    juce::var json;
+    ASSERT_TRUE (juce::JSON::parse (juce::String (result.out), json).wasOk()) << result.out;
+    EXPECT_NEAR (valueOf (json, volumeIndex), volumeDefault, 1.0e-6);
+}
+
+TEST_P (PresetBarSessionTest, UndoIconUndoesAKnobDragAndRedoBringsItBack)
+{
+    const auto undone = session ({ "--drag", volumeKnob + ",450,246", "--click", undoIcon });
+    EXPECT_NEAR (valueOf (undone, volumeKnobIndex), volumeDefault, 1.0e-6);
+
+    const auto redone = session ({ "--drag", volumeKnob + ",450,246", "--click", undoIcon, "--click", redoIcon });
+    EXPECT_GT (valueOf (redone, volumeKnobIndex), 0.8);
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorSessionTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorPageTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBarSessionTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& info) { return info.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorStepFailureTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (failingSteps)),

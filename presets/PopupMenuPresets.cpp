@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/PopupMenuPresets.h"
+
+void PopupMenuPresets::addFilesToMenu (juce::PopupMenu* menu, std::map<int, juce::String>& itemPaths,
+                                       juce::String folderPath, juce::String extension, juce::String currentPath,
+                                       int& callCounter, int& itemCounter)
+{
+    if (! PresetFolderTree::isUsableFolderPath (folderPath))
+        return;
+
+    PresetFolderTree::WalkPath walk { PresetFolderTree::realPathOf (juce::File (folderPath)) };
+    addFolderToMenu (*menu, itemPaths, folderPath, extension, currentPath, callCounter, itemCounter, walk);
+}
+
+void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
+                                        const juce::String& folderPath, const juce::String& extension,
+                                        const juce::String& currentPath, int& callCounter, int& itemCounter,
+                                        PresetFolderTree::WalkPath& walk)
+{
+    const juce::File folder (juce::File::addTrailingSeparator (folderPath));
+
+    if (callCounter++ >= PresetFolderTree::maxFolderListings)
+        return;
+
+    addPresetItems (menu, itemPaths, folder, extension, currentPath, itemCounter);
+
+    for (const auto& subfolder : PresetFolderTree::subfoldersOf (folder, walk[walk.size() - 1]))
+    {
+        juce::PopupMenu submenu;
+        const auto path = subfolder.folder.getFullPathName();
+
+        // A link back into the walk would repeat the tree forever; it stays an empty submenu.
+        if (! PresetFolderTree::leadsBackIntoWalk (subfolder, walk))
+        {
+            walk.add (subfolder.realPath);
+            addFolderToMenu (submenu, itemPaths, path, extension, currentPath, callCounter, itemCounter, walk);
+            walk.remove (walk.size() - 1);
+        }
+
+        const bool holdsCurrent = currentPath.isNotEmpty() && currentPath.startsWith (juce::File::addTrailingSeparator (path));
+        menu.addSubMenu (subfolder.folder.getFileName(), submenu, true, nullptr, holdsCurrent, 0);
+    }
+}
+
+void PopupMenuPresets::addPresetItems (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
+                                       const juce::File& folder, const juce::String& extension,
+                                       const juce::String& currentPath, int& itemCounter)
+{
+    for (const auto& file : PresetFolderTree::presetFilesIn (folder, extension))
+    {
+        const int itemId = firstPresetItemId + itemCounter++;
+        const auto path = file.getFullPathName();
+        const bool isCurrent = currentPath.isNotEmpty() && currentPath.equalsIgnoreCase (path);
+
+        menu.addItem (itemId, file.getFileNameWithoutExtension(), true, isCurrent);
+        itemPaths[itemId] = path;
+    }
+}

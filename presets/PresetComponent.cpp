@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/PresetComponent.h"
+
+#include "presets/PresetFolderTree.h"
+#include "processor/ZylConstants.h"
+
+PresetComponent::PresetComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& colours,
+                                  IZylProcessorInterface* presetInterface)
+    : popupMenu (menu), zylLookAndFeel (colours), processorInterface (presetInterface)
+{
+    leftArrow = std::make_unique<ZylArrowButtonComponent> (colours, true);
+    addArrow (*leftArrow);
+    rightArrow = std::make_unique<ZylArrowButtonComponent> (colours, false);
+    addArrow (*rightArrow);
+
+    shownPresetName = "Default";
+    startTimer (pollMilliseconds);
+}
+
+void PresetComponent::addArrow (ZylArrowButtonComponent& arrow)
+{
+    arrow.setToggleState (false, juce::dontSendNotification);
+    arrow.addListener (this);
+    addAndMakeVisible (arrow);
+}
+
+PresetComponent::~PresetComponent()
+{
+    stopTimer();
+}
+
+void PresetComponent::timerCallback()
+{
+    // One comparison per tick; the bar repaints only when the name changed.
+    const auto name = processorInterface->getProgramNameInternal();
+
+    if (name == shownPresetName)
+        return;
+
+    shownPresetName = name;
+    repaint();
+}
+
+void PresetComponent::buttonClicked (juce::Button* button)
+{
+    if (button == rightArrow.get())
+        nextPreset (1);
+
+    if (button == leftArrow.get())
+        nextPreset (-1);
+
+    timerCallback();
+}
+
+void PresetComponent::nextPreset (int step)
+{
+    const auto target = PresetFolderTree::presetAfter (processorInterface->getDefaultPresetDirectory(),
+                                                       processorInterface->getProgramFullPath(), step,
+                                                       presetFileNameExtension, recursive);
+
+    if (target != juce::File())
+        processorInterface->loadPreset (target.getFullPathName());
+}
+
+void PresetComponent::mouseDown (const juce::MouseEvent&)
+{
+    popupMenu->getPopupMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+        juce::ModalCallbackFunction::forComponent (optionsMenuStaticCallback, this));
+}
+
+void PresetComponent::optionsMenuStaticCallback (int result, PresetComponent* bar)
+{
+    if (bar != nullptr)
+        bar->popupMenu->optionsMenuCallback (result);
+}
+
+bool PresetComponent::fitsDefaultFont (const juce::String& name)
+{
+    for (auto c = name.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        const auto codePoint = *c;
+
+        if (! (codePoint < 0x24f || (codePoint >= 0x2000 && codePoint <= 0x20cf)))
+            return false;
+    }
+
+    return true;
+}
+
+void PresetComponent::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int a = leftArrow->getWidth();
+    const float cornerRadius = 5.0f;
+    const auto background = zylLookAndFeel.getActualBackgroundColour (*this);
+
+    g.setColour (background);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, cornerRadius);
+
+    const float nameHeight = 18.0f;
+    const auto font = fitsDefaultFont (shownPresetName) ? juce::Font (ZylDefaultFont, nameHeight, juce::Font::bold)
+                                                         : juce::Font (nameHeight, juce::Font::bold);
+
+    juce::AttributedString name;
+    name.setJustification (juce::Justification::centred);
+    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out under both arrows
+    name.append (shownPresetName, font, zylLookAndFeel.getActualTextColour (*this));
+    name.draw (g, juce::Rectangle<int> (a, 0, juce::jmax (0, w - 2 * a), juce::jmax (0, h)).toFloat());
+
+    // The arrows' ends cover a name too long for the space between them.
+    g.setColour (background);
+    g.fillRoundedRectangle (2.0f, 0.0f, (float) a, (float) h, cornerRadius);
+    g.fillRoundedRectangle ((float) (rightArrow->getX() - 2), 0.0f, (float) a, (float) h, cornerRadius);
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/ZylArrowButtonComponent.h"
+
+ZylArrowButtonComponent::ZylArrowButtonComponent (IZylLookAndFeel& colours, bool shouldPointLeft)
+    : juce::Button ("no name"), pointsLeft (shouldPointLeft), zylLookAndFeel (colours)
+{
+    setClickingTogglesState (true);
+    setWantsKeyboardFocus (false);
+}
+
+ZylArrowButtonComponent::~ZylArrowButtonComponent() = default;
+
+// Every click, whichever way it toggled the state, leaves the arrow lit until the flash ends.
+void ZylArrowButtonComponent::clicked()
+{
+    if (! flashOnClick)
+        return;
+
+    setToggleState (true, juce::dontSendNotification);
+    startTimer (flashMilliseconds);
+}
+
+void ZylArrowButtonComponent::timerCallback()
+{
+    stopTimer();
+    setToggleState (false, juce::dontSendNotification);
+    repaint();
+}
+
+void ZylArrowButtonComponent::paintButton (juce::Graphics& g, bool, bool)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const float inset = 5.0f;
+
+    juce::Path triangle;
+
+    if (pointsLeft)
+        triangle.addTriangle (inset, h / 2.0f, w - inset, inset, w - inset, h - inset);
+    else
+        triangle.addTriangle (w - inset, h / 2.0f, inset, inset, inset, h - inset);
+
+    g.setColour (zylLookAndFeel.getActualTextColour (*this).contrasting (getToggleState() ? 0.3f : 0.0f));
+    g.fillPath (triangle);
+}

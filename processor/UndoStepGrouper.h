@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// Cuts the parameter changes that the tree state records for undo into steps: one per editor
+// gesture (the editor's attachments open it), and outside gestures one per batch of changes that
+// the tree state writes at once (host automation, mapped controllers, presets). Without it every
+// change after the last gesture would pile into that gesture's transaction, which the undo
+// manager's limits never trim, and one undo would take back all of it.
+class UndoStepGrouper : private juce::ValueTree::Listener,
+                        private juce::AudioProcessorParameter::Listener,
+                        private juce::AsyncUpdater
+{
+public:
+    UndoStepGrouper (juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager);
+    ~UndoStepGrouper() override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void handleAsyncUpdate() override;
+
+    juce::AudioProcessorValueTreeState& state;
+    juce::UndoManager& undo;
+    std::atomic<int> openGestures { 0 };
+    bool batchOpen = false; // message thread only
+
+    JUCE_DECLARE_NON_COPYABLE (UndoStepGrouper)
+};

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and redo step through editor gestures and preset loads one at a time, however quickly they
+// follow each other, and an undo never costs the steps that redo brings back.
+#include "tests/unit/MessagePump.h"
+#include "tests/unit/PresetFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class UndoSteps : public PresetFolderFixture
+{
+protected:
+    UndoSteps()
+    {
+        for (const auto* id : { "volume", "drive", "reconstructionmode", "mulaw" })
+            attachments[id] = std::make_unique<juce::ParameterAttachment> (parameter (id), [] (float) {},
+                                                                           &processor->params->undoManager);
+        settle();
+        processor->params->undoManager.clearUndoHistory();
+    }
+
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        return *processor->params->treeState->getParameter (id);
+    }
+
+    // A drag as the editor's attachments make it: several values inside one gesture.
+    void drag (const char* id, std::initializer_list<float> plainValues)
+    {
+        auto& attachment = *attachments[id];
+        attachment.beginGesture();
+        for (const float v : plainValues)
+            attachment.setValueAsPartOfGesture (v);
+        attachment.endGesture();
+    }
+
+    // A click on a switch or a choice in the selector.
+    void click (const char* id, float plainValue) { attachments[id]->setValueAsCompleteGesture (plainValue); }
+
+    float plain (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+
+    // Long enough for the parameter tree's own timer to take in every pending value.
+    static void settle() { pumpMessagesFor (600); }
+
+    // What that timer does, at once.
+    void takeIn() { processor->params->treeState->copyState(); }
+
+    std::map<juce::String, std::unique_ptr<juce::ParameterAttachment>> attachments;
+};
+} // namespace
+
+TEST_F (UndoSteps, QuickGesturesUndoOneAtATime)
+{
+    drag ("volume", { 0.5f, 0.4f, 0.3f });
+    click ("mulaw", 1.0f);
+    drag ("drive", { 0.7f });
+    click ("reconstructionmode", 2.0f);
+    settle();
+
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("reconstructionmode"), 0.0f);
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.7f);
+
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.0f);
+    EXPECT_FLOAT_EQ (plain ("mulaw"), 1.0f);
+
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("mulaw"), 0.0f);
+    EXPECT_FLOAT_EQ (plain ("volume"), 0.3f);
+
+    processor->undo();
+    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+
+    processor->undo();
+    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+}
+
+TEST_F (UndoSteps, RedoSurvivesTheTreeTakingInTheUndoneValues)
+{
+    for (const float mode : { 1.0f, 2.0f, 3.0f, 1.3f, 2.9f })
+    {
+        click ("reconstructionmode", mode);
+        drag ("volume", { mode / 4.0f });
+        takeIn();
+
+        processor->undo();
+        processor->undo();
+        takeIn();
+        EXPECT_FLOAT_EQ (plain ("reconstructionmode"), 0.0f) << mode;
+
+        processor->redo();
+        takeIn();
+        processor->redo();
+        takeIn();
+        EXPECT_FLOAT_EQ (plain ("reconstructionmode"), mode) << mode;
+        EXPECT_FLOAT_EQ (plain ("volume"), mode / 4.0f) << mode;
+
+        click ("reconstructionmode", 0.0f);
+        takeIn();
+    }
+}
+
+TEST_F (UndoSteps, UndoRightAfterAGestureUndoesThatGesture)
+{
+    drag ("drive", { 0.2f });
+    takeIn();
+    drag ("drive", { 0.9f });
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.2f);
+    processor->redo();
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.9f);
+}
+
+TEST_F (UndoSteps, PresetLoadIsOneStepOfItsOwn)
+{
+    const auto preset = makeEntry ("p.zylkrin", 0.1f);
+    drag ("drive", { 0.5f });
+    click ("mulaw", 1.0f);
+    processor->loadPreset (preset.getFullPathName());
+    takeIn();
+    EXPECT_FLOAT_EQ (plain ("volume"), 0.1f);
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.0f);
+
+    processor->undo();
+    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.5f);
+    EXPECT_FLOAT_EQ (plain ("mulaw"), 1.0f);
+
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("mulaw"), 0.0f);
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.5f);
+
+    processor->redo();
+    processor->redo();
+    EXPECT_FLOAT_EQ (plain ("volume"), 0.1f);
+    EXPECT_FLOAT_EQ (plain ("drive"), 0.0f);
+}
+
+TEST_F (UndoSteps, GestureAfterAPresetLoadIsNotPartOfTheLoad)
+{
+    processor->loadPreset (makeEntry ("p.zylkrin", 0.1f).getFullPathName());
+    drag ("volume", { 0.9f });
+    takeIn();
+
+    processor->undo();
+    EXPECT_FLOAT_EQ (plain ("volume"), 0.1f);
+}
+
+TEST_F (UndoSteps, NothingToUndoOrRedoChangesNothing)
+{
+    processor->redo();
+    processor->undo();
+    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+
+    drag ("volume", { 0.2f });
+    processor->redo();
+    EXPECT_FLOAT_EQ (plain ("volume"), 0.2f);
+}
