@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, EditorPageTest, ::testing::ValuesIn (Del
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBarSessionTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorStepFailureTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (failingSteps)),
