@@ -3,6 +3,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 // The look and feels of the editors alive in this process, oldest first. The process-wide default
@@ -12,6 +14,24 @@ juce::Array<juce::LookAndFeel*>& liveEditorLookAndFeels()
 {
     static juce::Array<juce::LookAndFeel*> lookAndFeels;
     return lookAndFeels;
+}
+
+// Whether a size keeps to the rule: within the limits and at the ratio, give or take the pixel that
+// rounding one side or the other to whole pixels leaves (hosts and the corner round differently).
+bool keepsToTheSizeRule (const juce::ComponentBoundsConstrainer& rule, int width, int height)
+{
+    const auto ratio = rule.getFixedAspectRatio();
+
+    return width >= rule.getMinimumWidth() && width <= rule.getMaximumWidth()
+        && height >= rule.getMinimumHeight() && height <= rule.getMaximumHeight()
+        && (ratio <= 0.0 || std::abs ((double) height - (double) width / ratio) < 1.0);
+}
+
+// The size the rule makes of any size: the width leads, as the scale follows the width alone.
+juce::Rectangle<int> sizeByTheRule (juce::ComponentBoundsConstrainer& rule, juce::Rectangle<int> size)
+{
+    rule.checkBounds (size, size, {}, false, false, false, true);
+    return size;
 }
 } // namespace
 
@@ -67,6 +87,16 @@ void ZylAudioProcessorEditor::paint (juce::Graphics&) {}
 
 void ZylAudioProcessorEditor::resized()
 {
+    // A host's client may hand over the size of the host's window just as it is (the VST2 client
+    // does), ratio and limits aside. The editor then takes the size the rule makes of it, which runs
+    // this again at that size; the client tells the host the size the editor took.
+    if (auto& rule = *getConstrainer(); ! keepsToTheSizeRule (rule, getWidth(), getHeight()))
+    {
+        const auto ruled = sizeByTheRule (rule, getLocalBounds());
+        setSize (ruled.getWidth(), ruled.getHeight());
+        return;
+    }
+
     const float scale = (float) getWidth() / (float) designWidth;
 
     if (scale >= minimumScale)

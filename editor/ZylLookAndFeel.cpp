@@ -64,24 +64,7 @@ void ZylLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeader
 {
     g.fillAll (header.findColour (juce::TableHeaderComponent::highlightColourId));
 
-    juce::Rectangle<int> textArea (20, 0, juce::jmax (0, width - 40), juce::jmax (0, height));
-
-    const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
-    const bool sortedBackwards = (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
-
-    if (sortedForwards || sortedBackwards)
-    {
-        juce::Path arrow;
-        arrow.addTriangle (0.0f, 0.0f, 0.5f, sortedForwards ? -0.8f : 0.8f, 1.0f, 0.0f);
-
-        const auto arrowBox = textArea.removeFromRight (juce::jmin (height / 2, textArea.getWidth())).reduced (2);
-
-        if (! arrowBox.isEmpty())
-        {
-            g.setColour (juce::Colour (0x99000000));
-            g.fillPath (arrow, arrow.getTransformToScaleToFit (arrowBox.toFloat(), true));
-        }
-    }
+    const auto textArea = drawSortArrow (g, width, height, columnFlags, juce::Colour (0x99000000));
 
     g.setColour (header.findColour (juce::TableHeaderComponent::textColourId));
     g.setFont (juce::Font ("dejavubold", (float) height * 0.5f, juce::Font::bold));

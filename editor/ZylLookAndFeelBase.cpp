@@ -59,6 +59,30 @@ juce::CaretComponent* ZylLookAndFeelBase::createCaretComponent (juce::Component*
     return createCaretInColour (keyFocusOwner, juce::Colour (0xffaaaaaa));
 }
 
+juce::Rectangle<int> ZylLookAndFeelBase::drawSortArrow (juce::Graphics& g, int width, int height, int columnFlags,
+                                                        juce::Colour colour)
+{
+    juce::Rectangle<int> textArea (20, 0, juce::jmax (0, width - 40), juce::jmax (0, height));
+    const bool sortedForwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+    const bool sortedBackwards = (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
+
+    if (! (sortedForwards || sortedBackwards))
+        return textArea;
+
+    juce::Path arrow;
+    arrow.addTriangle (0.0f, 0.0f, 0.5f, sortedForwards ? -0.8f : 0.8f, 1.0f, 0.0f);
+
+    const auto arrowBox = textArea.removeFromRight (juce::jmin (height / 2, textArea.getWidth())).reduced (2);
+
+    if (! arrowBox.isEmpty())
+    {
+        g.setColour (colour);
+        g.fillPath (arrow, arrow.getTransformToScaleToFit (arrowBox.toFloat(), true));
+    }
+
+    return textArea;
+}
+
 void ZylLookAndFeelBase::drawPopupMenuBackground (juce::Graphics& g, int, int)
 {
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));

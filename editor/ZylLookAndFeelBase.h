@@ -29,4 +29,11 @@ protected:
     void setDefaultColours();
 
     static juce::CaretComponent* createCaretInColour (juce::Component* keyFocusOwner, juce::Colour colour);
+
+    // The sort arrow of a table-header cell; returns the area left for the column name. The text area
+    // starts 20 pixels in from both sides; when the column is sorted, a box of half the cell's height
+    // (at most the text area's width) is cut off its right and a triangle pointing up (forwards) or
+    // down (backwards) is filled into that box, 2 pixels inside.
+    static juce::Rectangle<int> drawSortArrow (juce::Graphics&, int width, int height, int columnFlags,
+                                               juce::Colour colour);
 };

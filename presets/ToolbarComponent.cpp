@@ -2,6 +2,7 @@
 #include "presets/ToolbarComponent.h"
 
 #include "BinaryData.h"
+#include "processor/ZylConstants.h"
 
 namespace
 {
@@ -16,10 +17,10 @@ ToolbarComponent::ToolbarComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& 
     presetBar = std::make_unique<PresetComponent> (popupMenu, zylLookAndFeel, processorInterface);
     addAndMakeVisible (*presetBar);
 
-    // The preset browser panel is created here, with this toolbar as its parent, the preset interface,
-    // the settings, the preset folder and the preset extension; until it exists, the browser and save
-    // icons are shown and do nothing.
-    juce::ignoreUnused (settings);
+    // Not added as a child: the panel stays hidden until the browser icon shows it.
+    presetBrowser = std::make_unique<ZylPresetBrowserComponent> (*this, *processorInterface, settings,
+                                                                 processorInterface->getDefaultPresetDirectory(),
+                                                                 presetFileNameExtension);
 
     browserIcon = makeIcon (BinaryData::insert_drive_file24px_svg, BinaryData::insert_drive_file24px_svgSize);
     saveIcon = makeIcon (BinaryData::save24px_svg, BinaryData::save24px_svgSize);
@@ -68,10 +69,28 @@ void ToolbarComponent::buttonClicked (juce::Button* button)
     if (! button->getToggleState())
         return;
 
-    // The browser icon shows the browser panel and the save icon opens the panel's save dialog; both
-    // act once the panel exists.
-    if (button == undoIcon.get())
+    if (button == browserIcon.get())
+        showBrowser();
+    else if (button == saveIcon.get())
+        presetBrowser->savePreset();
+    else if (button == undoIcon.get())
         processorInterface->undo();
     else if (button == redoIcon.get())
         processorInterface->redo();
+}
+
+void ToolbarComponent::showBrowser()
+{
+    addAndMakeVisible (*presetBrowser);
+
+    // The preset folder is scanned at the first showing only; RELOAD scans it again.
+    if (presetBrowser->presetListStale)
+    {
+        presetBrowser->resized();
+        presetBrowser->readAllPresets();
+        presetBrowser->presetListStale = false;
+    }
+
+    presetBrowser->selectCurrentPreset();
+    presetBrowser->setAlwaysOnTop (true);
 }

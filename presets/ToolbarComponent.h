@@ -5,6 +5,7 @@
 #include "presets/IZylPresetPopupMenu.h"
 #include "presets/PresetComponent.h"
 #include "presets/ZylIconButtonComponent.h"
+#include "presets/ZylPresetBrowserComponent.h"
 #include "processor/IZylProcessorInterface.h"
 #include "processor/ZylPropertiesBase.h"
 
@@ -30,9 +31,12 @@ public:
     std::unique_ptr<ZylIconButtonComponent> undoIcon;
     std::unique_ptr<ZylIconButtonComponent> redoIcon;
     std::unique_ptr<PresetComponent> presetBar;
+    // Hidden until the browser icon first shows it; kept while hidden.
+    std::unique_ptr<ZylPresetBrowserComponent> presetBrowser;
 
 private:
     std::unique_ptr<ZylIconButtonComponent> makeIcon (const char* svgData, int svgSize);
+    void showBrowser();
 
     IZylPresetPopupMenu* popupMenu;
     IZylLookAndFeel& zylLookAndFeel;

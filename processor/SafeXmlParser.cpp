@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/SafeXmlParser.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using Cursor = juce::CharPointer_UTF8;
@@ -294,6 +300,58 @@ bool hasSafeStructure (Cursor p)
 
     return true;
 }
+
+// The bytes of an open file of at most maximumBytes, when it is a regular file; nothing otherwise.
+juce::MemoryBlock readOpenRegularFile (int descriptor, std::size_t maximumBytes)
+{
+    struct stat status {};
+
+    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || (std::size_t) status.st_size > maximumBytes)
+        return {};
+
+    // Read to the end rather than to the size found: the file may change while it is read.
+    juce::MemoryOutputStream content;
+    content.preallocate ((std::size_t) status.st_size);
+    char chunk[16384];
+
+    for (;;)
+    {
+        const auto count = ::read (descriptor, chunk, sizeof (chunk));
+
+        if (count == 0)
+            return content.getMemoryBlock();
+
+        if (count < 0 && errno == EINTR)
+            continue;
+
+        if (count < 0 || content.getDataSize() + (std::size_t) count > maximumBytes)
+            return {};
+
+        content.write (chunk, (std::size_t) count);
+    }
+}
+
+// The bytes of a regular file of at most maximumBytes (links resolved); nothing for anything else. A
+// named pipe or a device can keep its reader waiting for good, on the message thread at that: so
+// nothing but a regular file is opened, it is opened without waiting for a writer, and its type is
+// checked again once open, in case something else took its place in between.
+juce::MemoryBlock readRegularFile (const juce::File& file, std::size_t maximumBytes)
+{
+    const auto path = file.getFullPathName();
+    struct stat status {};
+
+    if (::stat (path.toRawUTF8(), &status) != 0 || ! S_ISREG (status.st_mode))
+        return {};
+
+    const int descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return {};
+
+    auto content = readOpenRegularFile (descriptor, maximumBytes);
+    ::close (descriptor);
+    return content;
+}
 } // namespace
 
 bool SafeXmlParser::isSafeToParse (const juce::String& text)
@@ -362,18 +420,10 @@ juce::juce_wchar SafeXmlParser::decodeOneCharacter (const juce::uint8* bytes, st
 
 juce::String SafeXmlParser::loadFileAsText (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) maximumTextBytes)
-        return {};
+    const auto content = readRegularFile (file, maximumTextBytes);
+    const auto numBytes = content.getSize();
 
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return {};
-
-    juce::MemoryBlock content;
-    const auto numBytes = (std::size_t) stream.readIntoMemoryBlock (content, (ssize_t) maximumTextBytes + 1);
-
-    if (numBytes == 0 || numBytes > maximumTextBytes)
+    if (numBytes == 0)
         return {};
 
     const auto* bytes = static_cast<const char*> (content.getData());

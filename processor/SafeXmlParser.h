@@ -27,7 +27,8 @@ public:
     static juce::String decodeUtf8 (const void* data, std::size_t numBytes);
 
     // The whole file as text, decoded the way the framework decodes files (byte-order marks honoured);
-    // empty when the file is missing, unreadable or larger than maximumTextBytes.
+    // empty when the file is missing, unreadable, larger than maximumTextBytes or, once links are
+    // resolved, not a regular file (a named pipe or a device would keep the caller waiting).
     static juce::String loadFileAsText (const juce::File& file);
 
 private:

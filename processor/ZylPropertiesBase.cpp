@@ -69,6 +69,10 @@ void ZylPropertiesBase::setProperty (juce::String key, juce::String value)
 {
     if (auto* settings = applicationProperties.getUserSettings())
     {
+        // Every instance in the process keeps its own copy of the settings, and a save writes the whole
+        // copy: without the file's current state it would undo what other instances stored since.
+        const juce::ScopedLock lock (settings->getLock());
+        settings->reload();
         settings->setValue (key, value);
         settings->saveIfNeeded();
     }

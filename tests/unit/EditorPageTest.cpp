@@ -21,7 +21,7 @@ protected:
     static void click (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessagesFor (30);
+        EXPECT_TRUE (pumpPostedMessages()) << "the click was not handled";
     }
 
     static void doubleClick (juce::Component& component)
@@ -80,15 +80,13 @@ INSTANTIATE_TEST_SUITE_P (EditorPage, QuantiserControlsTest,
                                              QuantiserCase { notANumber, 1.0f, true, false, false },
                                              QuantiserCase { 1.0f, notANumber, false, true, false }));
 
-TEST_F (EditorPageTest, AutomatingMuLawChangesTheShownControlsWithinATick)
+TEST_F (EditorPageTest, AutomatingMuLawChangesTheShownControls)
 {
-    pumpMessagesFor (60);
     ASSERT_TRUE (probe.bitsKnob().isVisible());
 
     setNormalised ("mulaw", 1.0f);
-    pumpMessagesFor (60);
 
-    EXPECT_FALSE (probe.bitsKnob().isVisible());
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! probe.bitsKnob().isVisible(); }));
     EXPECT_TRUE (probe.deltaButton().isVisible());
 }
 

@@ -82,7 +82,24 @@ struct HostResizeCase
     int width, height;
 };
 
-class HostResizeTest : public EditorTest, public ::testing::WithParamInterface<HostResizeCase> {};
+void PrintTo (const HostResizeCase& c, std::ostream* os) { *os << c.wantedWidth << "x" << c.wantedHeight; }
+
+class EditorSizeTest : public EditorTest, public ::testing::WithParamInterface<HostResizeCase>
+{
+protected:
+    // The editor has the case's size, shows the page at its width's scale and has stored that scale.
+    void expectResultingSize (ZylAudioProcessorEditor& editor)
+    {
+        const auto& c = GetParam();
+        EXPECT_EQ (editor.getWidth(), c.width);
+        EXPECT_EQ (editor.getHeight(), c.height);
+        const float scale = (float) c.width / 602.0f;
+        EXPECT_EQ ((float) savedScale().getDoubleValue(), scale);
+        EXPECT_EQ (SubComponentProbe::pageOf (editor).getTransform(), juce::AffineTransform::scale (scale));
+    }
+};
+
+class HostResizeTest : public EditorSizeTest {};
 
 TEST_P (HostResizeTest, KeepsTheRatioWithinTheLimitsAndStoresTheScale)
 {
@@ -91,12 +108,7 @@ TEST_P (HostResizeTest, KeepsTheRatioWithinTheLimitsAndStoresTheScale)
 
     resizeAsHost (*editor, c.wantedWidth, c.wantedHeight);
 
-    EXPECT_EQ (editor->getWidth(), c.width);
-    EXPECT_EQ (editor->getHeight(), c.height);
-    const float scale = (float) c.width / 602.0f;
-    EXPECT_EQ ((float) savedScale().getDoubleValue(), scale);
-    EXPECT_EQ (SubComponentProbe::pageOf (*editor).getTransform(), juce::AffineTransform::scale (scale));
-
+    expectResultingSize (*editor);
 }
 
 INSTANTIATE_TEST_SUITE_P (EditorWindow, HostResizeTest,
@@ -106,6 +118,29 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, HostResizeTest,
                                              HostResizeCase { 5000, 5000, 2408, 1888 },
                                              HostResizeCase { 10, 10, 120, 94 }));
 
+class GivenSizeTest : public EditorSizeTest {};
+
+// A plug-in client may hand the editor the host window's size as it is, without asking the
+// constrainer (the VST2 client does): the editor takes the size at the ratio within the limits that
+// its width leads to, and a size the host's rounding put a pixel off the ratio stays as it is.
+TEST_P (GivenSizeTest, TakesTheSizeWithinTheRuleThatItsWidthLeadsTo)
+{
+    const auto& c = GetParam();
+    const auto editor = openEditor();
+
+    editor->setSize (c.wantedWidth, c.wantedHeight);
+
+    expectResultingSize (*editor);
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorWindow, GivenSizeTest,
+                          ::testing::Values (HostResizeCase { 700, 700, 700, 549 },
+                                             HostResizeCase { 1204, 800, 1204, 944 },
+                                             HostResizeCase { 3000, 100, 2408, 1888 },
+                                             HostResizeCase { 100, 3000, 120, 94 },
+                                             HostResizeCase { 10, 10, 120, 94 },
+                                             HostResizeCase { 1021, 800, 1021, 800 },
+                                             HostResizeCase { 903, 708, 903, 708 }));
 
 // Whatever width the editor is left at, the next editor, of this instance or any other, opens at it.
 TEST_F (EditorTest, ReopensAtTheSizeItWasLeftAt)
@@ -196,9 +231,8 @@ TEST_F (EditorTest, OpensAndClosesTwentyTimesWhileAudioRuns)
     for (int cycle = 0; cycle < 20; ++cycle)
     {
         auto editor = openEditor();
-        pumpMessagesFor (60);
         const SubComponentProbe probe (*editor);
-        EXPECT_GT (probe.outputMeter().meterLevel, 0.0f) << "cycle " << cycle;
+        EXPECT_TRUE (pumpMessagesUntil ([&probe] { return probe.outputMeter().meterLevel > 0.0f; })) << "cycle " << cycle;
         editor.reset();
         pumpMessagesFor (5);
     }

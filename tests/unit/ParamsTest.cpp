@@ -158,12 +158,22 @@ TEST_F (ParamsTest, GetValueFollowsTheSwitch)
 TEST_F (ParamsTest, UndoAndRedoStepThroughParameterChanges)
 {
     auto& undoManager = processor.params->undoManager;
+    auto& drive = parameter ("drive");
+
+    // The tree state records a value, and so gives it to the undo manager, on its message-thread timer.
+    const auto recorded = [&] (float value)
+    {
+        return pumpMessagesUntil ([&] {
+            return (float) processor.params->treeState->getParameterAsValue ("drive").getValue() == drive.convertFrom0to1 (value);
+        });
+    };
+
     undoManager.beginNewTransaction();
-    parameter ("drive").setValueNotifyingHost (0.75f);
-    pumpMessagesFor (150); // the tree state records values on its message-thread timer
+    drive.setValueNotifyingHost (0.75f);
+    ASSERT_TRUE (recorded (0.75f));
     undoManager.beginNewTransaction();
-    parameter ("drive").setValueNotifyingHost (0.25f);
-    pumpMessagesFor (150);
+    drive.setValueNotifyingHost (0.25f);
+    ASSERT_TRUE (recorded (0.25f));
 
     processor.undo();
     EXPECT_EQ (processor.params->getValue ("drive"), 0.75f);

@@ -44,7 +44,7 @@ protected:
     void click (juce::Button& arrow)
     {
         arrow.triggerClick();
-        pumpMessagesFor (5);
+        EXPECT_TRUE (pumpPostedMessages()) << "the click was not handled";
     }
 
     juce::String currentEntry() const
@@ -114,7 +114,7 @@ TEST_F (PresetBar, ArrowClicksStepAndTheBarShowsTheNameAtOnce)
 
     bar.rightArrow->triggerClick();
     bar.rightArrow->triggerClick();
-    pumpMessagesFor (5);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (currentEntry(), "c.zylkrin");
     EXPECT_EQ (bar.getShownPresetName(), "c");
 

@@ -8,10 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string>
 #include <thread>
 #include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -102,6 +110,37 @@ juce::MemoryBlock frame (const juce::String& text, int lengthField)
 juce::MemoryBlock frame (const juce::String& text)
 {
     return frame (text, (int) text.getNumBytesAsUTF8());
+}
+
+// Runs the call and says whether it came back by itself. A reader left waiting on the pipe for a
+// writer is let go after a while, by opening and closing the pipe's writing end, so that a call that
+// waits fails its test instead of hanging it.
+bool returnsWithoutAWriter (const juce::File& pipe, const std::function<void()>& call)
+{
+    const std::string path = pipe.getFullPathName().toStdString();
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    std::atomic<bool> returned { false }, letGo { false };
+
+    std::thread watch ([&] {
+        while (! returned)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+            if (std::chrono::steady_clock::now() < patience)
+                continue;
+
+            if (const int writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0)
+            {
+                letGo = true;
+                ::close (writer);
+            }
+        }
+    });
+
+    call();
+    returned = true;
+    watch.join();
+    return ! letGo;
 }
 
 // Raw bytes, not necessarily UTF-8, ending the block without the zero byte.
@@ -503,6 +542,32 @@ TEST_F (PresetFiles, HugeFileIsTreatedAsUnreadable)
 
     EXPECT_EQ (value ("volume"), 0.3f);
     EXPECT_EQ (processor->getProgramNameInternal(), "Huge");
+}
+
+// A named pipe in the preset folder, there or behind a link, would keep its reader waiting for a
+// writer for good: it is unreadable at once. A link to a preset file still loads the preset.
+TEST_F (PresetFiles, OnlyRegularFilesAreReadLinksResolved)
+{
+    const auto pipe = folder().getChildFile ("Pipe.zylkrin");
+    const auto linkToPipe = folder().getChildFile ("Link To Pipe.zylkrin");
+    folder().createDirectory();
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (pipe.createSymbolicLink (linkToPipe, true));
+    setValue ("volume", 0.3f);
+
+    for (const auto& file : { pipe, linkToPipe })
+    {
+        EXPECT_TRUE (returnsWithoutAWriter (pipe, [&] { processor->loadPreset (file, false); })) << file.getFileName();
+        EXPECT_EQ (value ("volume"), 0.3f) << file.getFileName();
+        EXPECT_EQ (processor->getProgramNameInternal(), file.getFileNameWithoutExtension());
+    }
+
+    const auto linkToPreset = folder().getChildFile ("Link To Preset.zylkrin");
+    ASSERT_TRUE (writePresetFile ("Preset.zylkrin", presetText ("version=\"3\" volume=\"0.125\"")).createSymbolicLink (linkToPreset, true));
+
+    processor->loadPreset (linkToPreset, false);
+
+    EXPECT_EQ (value ("volume"), 0.125f);
 }
 
 TEST_F (PresetFiles, ByteOrderMarkedFilesStillLoad)

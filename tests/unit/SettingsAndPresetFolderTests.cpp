@@ -338,6 +338,20 @@ TEST (Settings, SettingsAreSharedThroughTheFile)
     EXPECT_EQ (second.applicationProperties.getUserSettings()->getDoubleValue (second.scaleProperty, second.defaultScale), 1.5);
 }
 
+TEST (Settings, StoringAKeyKeepsWhatOtherInstancesStoredMeanwhile)
+{
+    ScopedTestHome home;
+    ZylProperties first (nowhere());
+    ZylProperties second (nowhere());
+
+    first.setProperty ("scale", "1.5");
+    second.setProperty ("BrowserScale", "0.8");
+
+    ZylProperties third (nowhere());
+    EXPECT_EQ (third.getProperty ("scale", {}), "1.5");
+    EXPECT_EQ (third.getProperty ("BrowserScale", {}), "0.8");
+}
+
 TEST (Settings, AddPresetSubFolderAppendsWithoutASeparatorOfItsOwn)
 {
     ScopedTestHome home;

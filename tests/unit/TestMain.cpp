@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a test program with a message manager, and with HOME pointing at a fresh folder so that the
-// settings file and preset folder of the plug-in never touch the real user's files.
+// settings file and preset folder of the plug-in never touch the real user's files. Tests may open
+// windows on the X server the tests run under.
 #include "tests/unit/ExpectedJuceAssertion.h"
 #include "tests/unit/ScopedTestHome.h"
 
@@ -32,6 +33,9 @@ class AssertionsFailTests final : public juce::Logger
 };
 } // namespace
 
+// Last: Xlib defines macros (None, Bool, Status) that clash with names in the headers above.
+#include "tests/unit/WindowManagerAtoms.h"
+
 int main (int argc, char** argv)
 {
     // Never destroyed, so that it outlives every object whose destructor may still assert after main.
@@ -39,6 +43,7 @@ int main (int argc, char** argv)
     juce::Logger::setCurrentLogger (assertionsFailTests);
     const ScopedTestHome home;
     ::testing::InitGoogleTest (&argc, argv);
+    internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

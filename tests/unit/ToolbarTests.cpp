@@ -226,10 +226,4 @@ TEST_F (Toolbar, EachPressOfUndoOrRedoMovesOneStep)
     EXPECT_FLOAT_EQ (drive.getValue(), 0.25f);
     press (*toolbar.redoIcon);
     EXPECT_FLOAT_EQ (drive.getValue(), 0.5f);
-
-    // The browser and save icons are drawn and, without the browser panel, change nothing.
-    press (*toolbar.browserIcon);
-    press (*toolbar.saveIcon);
-    EXPECT_FLOAT_EQ (drive.getValue(), 0.5f);
-    EXPECT_EQ (toolbar.getNumChildComponents(), 5);
 }

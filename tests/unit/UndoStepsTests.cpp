@@ -42,8 +42,26 @@ protected:
 
     float plain (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
 
-    // Long enough for the parameter tree's own timer to take in every pending value.
-    static void settle() { pumpMessagesFor (600); }
+    // Until the parameter tree's own timer has taken in every pending value.
+    void settle()
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return treeHoldsEveryValue(); })) << "the tree missed a value";
+    }
+
+    bool treeHoldsEveryValue()
+    {
+        auto& treeState = *processor->params->treeState;
+
+        for (auto* parameter : processor->getParameters())
+        {
+            const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).paramID;
+
+            if ((float) treeState.getParameterAsValue (id).getValue() != treeState.getRawParameterValue (id)->load())
+                return false;
+        }
+
+        return true;
+    }
 
     // What that timer does, at once.
     void takeIn() { processor->params->treeState->copyState(); }

@@ -181,9 +181,6 @@ TEST_P (EditorPageTest, HostResizeStoresTheScale)
 
 TEST_P (EditorPageTest, HostResizeOutOfProportionKeepsTheRatio)
 {
-    if (GetParam().format == "VST2")
-        GTEST_SKIP() << "JUCE's VST2 client hands a size the host gives its window to the editor unconstrained";
-
     const auto json = session ({ "--resize", "1204x800" });
     const int width = json["editorWidth"], height = json["editorHeight"];
 

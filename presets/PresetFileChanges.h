@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+// The file side of the browser's SAVE: renaming a preset file and writing its metadata attributes.
+// Neither ever deletes or overwrites another file.
+class PresetFileChanges
+{
+public:
+    using Attribute = std::pair<juce::String, juce::String>;
+
+    struct FieldEdit
+    {
+        bool changed = false;
+        juce::String text;
+    };
+
+    // Renames the preset file to the typed name (trimmed) in its own folder, keeping its extension.
+    // Returns the renamed file, or File() when nothing was renamed: the old file is missing, the name
+    // is empty, holds a path separator or "..", names a file that exists (on a file system that
+    // ignores letter case also the preset itself in other letters), or the move fails.
+    static juce::File renamePreset (const juce::File& presetFile, const juce::String& typedName);
+
+    // The attributes that SAVE writes for the edited fields, in the order author, soundbank, tags,
+    // description: author and soundbank trimmed, tags normalised, the description as typed.
+    static std::vector<Attribute> editedAttributes (const FieldEdit& author, const FieldEdit& soundbank,
+                                                    const FieldEdit& tags, const FieldEdit& description);
+
+    // Sets the attributes on the file's document element and writes the file back in the preset text
+    // form, also when there are none. A file that yields no element is left alone (returns false).
+    static bool writeAttributes (const juce::File& presetFile, const std::vector<Attribute>& attributes);
+
+    // Commas and semicolons separate like blanks; repeats (ignoring case) and empty pieces go, and the
+    // tags are joined by single blanks.
+    static juce::String normaliseTags (const juce::String& typedTags);
+
+    // The path names an existing file that is not a folder.
+    static bool isExistingFile (const juce::String& path);
+
+private:
+    static bool isAcceptableName (const juce::String& name);
+};

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/PresetInfoComponent.h"
+
+#include "presets/PresetData.h"
+#include "presets/PresetFileChanges.h"
+#include "presets/ZylFileBrowserTextButtonComponent.h"
+#include "presets/ZylPresetListBox.h"
+
+namespace
+{
+const juce::Colour editorBackground (0x66121212);
+constexpr float rowHeight = 32.0f;
+constexpr float captionWidth = 130.0f;
+constexpr float rowGap = 2.0f;
+constexpr float columnGap = 4.0f;
+// Panels this wide or narrower stack the four rows in one column.
+constexpr int oneColumnMaximumWidth = 350;
+constexpr float fontHeight = 22.0f;
+} // namespace
+
+PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font font, float initialScaling,
+                                          ZylFileBrowserTextButtonComponent& save, juce::Component& browser)
+    : presetListBox (list),
+      infoFont (font),
+      scaling (initialScaling),
+      saveButton (save),
+      browserComponent (browser)
+{
+    applyFont();
+
+    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor })
+        editor->setBorder (juce::BorderSize<int> (0));
+
+    descriptionEditor.setMultiLine (true, true);
+
+    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+        editor->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+
+    authorCaption.setText ("Author:", juce::dontSendNotification);
+    soundbankCaption.setText ("Soundbank:", juce::dontSendNotification);
+    tagsCaption.setText ("Tags:", juce::dontSendNotification);
+    descriptionCaption.setText ("Description:", juce::dontSendNotification);
+
+    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    {
+        editor->setJustification (juce::Justification::topLeft);
+        editor->addListener (this);
+    }
+
+    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
+        caption->setJustificationType (juce::Justification::centredLeft);
+
+    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+        addAndMakeVisible (editor);
+
+    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
+        addAndMakeVisible (caption);
+
+    // The framework runs this after the button's listeners, so after the browser's own SAVE handling.
+    saveButton.onClick = [this]
+    {
+        if (saveButton.getToggleState())
+            browserComponent.removeChildComponent (&saveButton);
+    };
+}
+
+PresetInfoComponent::~PresetInfoComponent()
+{
+    saveButton.onClick = nullptr;
+}
+
+void PresetInfoComponent::applyFont()
+{
+    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
+        caption->setFont (infoFont);
+
+    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    {
+        editor->setFont (infoFont);
+        editor->applyFontToAllText (infoFont);
+    }
+}
+
+void PresetInfoComponent::setScaling (float newScaling)
+{
+    scaling = newScaling;
+    infoFont = juce::Font (fontHeight * scaling, juce::Font::bold);
+    applyFont();
+    resized();
+}
+
+void PresetInfoComponent::resized()
+{
+    const int width = getWidth();
+    const int rowH = (int) (rowHeight * scaling);
+    const int labelW = (int) (captionWidth * scaling);
+    const bool twoColumns = width > oneColumnMaximumWidth;
+    const float editorSpan = twoColumns ? (float) width / 2.0f : (float) width;
+    const int editorW = juce::jmax (0, (int) (editorSpan - captionWidth * scaling));
+    const int step = (int) ((float) rowH + rowGap * scaling);
+
+    const auto placeRow = [&] (juce::Label& caption, juce::TextEditor& editor, int x, int y)
+    {
+        caption.setBounds (x, y, labelW, rowH);
+        editor.setBounds (x + labelW, y, editorW, rowH);
+    };
+
+    placeRow (soundbankCaption, soundbankEditor, 0, 0);
+    placeRow (tagsCaption, tagsEditor, 0, step);
+
+    if (twoColumns)
+    {
+        const int rightColumn = (int) ((float) (labelW + editorW) + columnGap * scaling);
+        placeRow (authorCaption, authorEditor, rightColumn, 0);
+        placeRow (descriptionCaption, descriptionEditor, rightColumn, step);
+    }
+    else
+    {
+        placeRow (authorCaption, authorEditor, 0, 2 * step);
+        placeRow (descriptionCaption, descriptionEditor, 0, 3 * step);
+    }
+}
+
+PresetData PresetInfoComponent::getSelectedPreset() const
+{
+    const int row = presetListBox.presetTable.getLastRowSelected();
+
+    if (presetListBox.presetTable.isRowSelected (row))
+        return presetListBox.shownPresets[row];
+
+    return {};
+}
+
+void PresetInfoComponent::clearChangedFlags()
+{
+    authorChanged = soundbankChanged = tagsChanged = descriptionChanged = false;
+}
+
+void PresetInfoComponent::setFieldTexts (const PresetData& record)
+{
+    authorEditor.setText (record.authorText, false);
+    soundbankEditor.setText (record.soundbankKey, false);
+    tagsEditor.setText (record.tagList.joinIntoString (" "), false);
+    descriptionEditor.setText (record.descriptionText, false);
+}
+
+void PresetInfoComponent::updateData()
+{
+    browserComponent.removeChildComponent (&saveButton);
+    clearChangedFlags();
+    setFieldTexts (getSelectedPreset());
+}
+
+void PresetInfoComponent::clearFields()
+{
+    setFieldTexts ({});
+    clearChangedFlags();
+}
+
+void PresetInfoComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (! PresetFileChanges::isExistingFile (getSelectedPreset().fullPath))
+        return;
+
+    if (&editor == &authorEditor)
+        authorChanged = true;
+    else if (&editor == &soundbankEditor)
+        soundbankChanged = true;
+    else if (&editor == &tagsEditor)
+        tagsChanged = true;
+    else if (&editor == &descriptionEditor)
+        descriptionChanged = true;
+
+    browserComponent.addAndMakeVisible (saveButton);
+}

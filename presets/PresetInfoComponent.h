@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "presets/PresetData.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZylPresetListBox;
+class ZylFileBrowserTextButtonComponent;
+
+// The metadata of the selected preset (author, soundbank, tags, description) in captioned fields.
+// An edit of a preset whose file exists marks its field as changed and shows the browser's SAVE.
+class PresetInfoComponent : public juce::Component,
+                            public juce::TextEditor::Listener
+{
+public:
+    PresetInfoComponent (ZylPresetListBox& list, juce::Font font, float scaling,
+                         ZylFileBrowserTextButtonComponent& saveButton, juce::Component& browser);
+    ~PresetInfoComponent() override;
+
+    void resized() override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    // Fills the fields from the selected preset, clears the changed flags and hides SAVE.
+    void updateData();
+
+    // Empties the fields and clears the changed flags, leaving SAVE as it is.
+    void clearFields();
+
+    void setScaling (float newScaling);
+
+    // The record of the table's last selected row while it is selected, else a default record.
+    PresetData getSelectedPreset() const;
+
+    ZylPresetListBox& presetListBox;
+    juce::Label authorCaption;
+    juce::Label soundbankCaption;
+    juce::Label tagsCaption;
+    juce::Label descriptionCaption;
+    juce::TextEditor authorEditor;
+    juce::TextEditor soundbankEditor;
+    juce::TextEditor tagsEditor;
+    juce::TextEditor descriptionEditor;
+    juce::Font infoFont;
+    float scaling;
+    ZylFileBrowserTextButtonComponent& saveButton;
+    juce::Component& browserComponent;
+    bool authorChanged = false;
+    bool soundbankChanged = false;
+    bool tagsChanged = false;
+    bool descriptionChanged = false;
+
+private:
+    void clearChangedFlags();
+    void setFieldTexts (const PresetData& record);
+    void applyFont();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfoComponent)
+};

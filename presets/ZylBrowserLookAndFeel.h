@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "editor/ZylLookAndFeelBase.h"
+
+// The preset browser's look and feel: the common one with a darker table header, popup menu and text
+// fields, and a table-header cell of its own. Everything else (no button backgrounds or field
+// outlines, the menu background from this colour table, the menu font, the two colour queries) is
+// the common look and feel's. The browser panel installs it on itself, so its table, scroll bars,
+// fields and labels draw with it. Fonts still resolve through the editor's look and feel, the
+// process-wide default.
+class ZylBrowserLookAndFeel : public ZylLookAndFeelBase
+{
+public:
+    ZylBrowserLookAndFeel();
+    ~ZylBrowserLookAndFeel() override;
+
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent& header, const juce::String& columnName,
+                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                                int columnFlags) override;
+};

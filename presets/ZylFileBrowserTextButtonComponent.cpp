@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/ZylFileBrowserTextButtonComponent.h"
+
+ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
+    : juce::Button ("no name")
+{
+    // The caption is drawn from buttonText; the framework's own text would repeat the name.
+    setButtonText ({});
+}
+
+ZylFileBrowserTextButtonComponent::~ZylFileBrowserTextButtonComponent() = default;
+
+void ZylFileBrowserTextButtonComponent::setupButton (const juce::String& caption, float scale, bool shouldFlashOnClick)
+{
+    buttonText = caption;
+    flashOnClick = shouldFlashOnClick;
+    buttonScale = scale;
+    setClickingTogglesState (true);
+    setWantsKeyboardFocus (false);
+}
+
+void ZylFileBrowserTextButtonComponent::setButtonScale (float scale)
+{
+    buttonScale = scale;
+    repaint();
+}
+
+void ZylFileBrowserTextButtonComponent::clicked()
+{
+    if (! flashOnClick)
+        return;
+
+    // The listeners run after this, so they always find the state on.
+    setToggleState (true, juce::dontSendNotification);
+    flashEnd = juce::Time::getMillisecondCounter() + (juce::uint32) flashMilliseconds;
+    startTimer (flashMilliseconds);
+}
+
+void ZylFileBrowserTextButtonComponent::timerCallback()
+{
+    // The framework's timers may fire early (they count from the timer thread's last wake, and a
+    // restart may keep the old due time), so the flash ends by the clock: a second click within it
+    // gives the full 200 ms from that click.
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now < flashEnd)
+    {
+        startTimer ((int) (flashEnd - now));
+        return;
+    }
+
+    stopTimer();
+    setToggleState (false, juce::dontSendNotification);
+    repaint();
+}
+
+void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bool isDown)
+{
+    const juce::Colour light (0xffaaaaaa), dark (0xff121212);
+    const auto fill = isDown ? light : light.interpolatedWith (dark, 0.8f);
+    auto textColour = isDown ? dark : light;
+
+    g.setColour (fill);
+    g.fillRect (1, 1, getWidth() - 1, getHeight() - 1);
+
+    if (! isEnabled())
+        textColour = juce::Colour (0xff777777);
+
+    g.setColour (textColour);
+    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold));
+    g.drawText (buttonText, 4, 0, getWidth() - 8, getHeight(), juce::Justification::centred, true);
+}

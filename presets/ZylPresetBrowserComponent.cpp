@@ -1,0 +1,578 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "presets/ZylPresetBrowserComponent.h"
+
+#include "BinaryData.h"
+#include "presets/PresetFileChanges.h"
+#include "processor/ZylConstants.h"
+
+#include <cstdio>
+#include <set>
+
+namespace
+{
+const juce::Colour panelBackground (0xff181818);
+const juce::Colour sectionBackground (0xff202020);
+const juce::Colour captionColour (0xffaaaaaa);
+const juce::Colour searchHintColour (0x80aaaaaa);
+const juce::Colour nameFieldBackground (0x66121212);
+const juce::Colour starOnColour (0xff0ba9e3);
+const juce::Colour starOffColour (0xff3d3d3d);
+const juce::Colour searchIconColour (0xffaaaaaa);
+
+constexpr float defaultScale = 0.75f;
+constexpr float fontHeight = 22.0f;
+constexpr float headerFontRatio = 0.6f;
+constexpr float scaleUpFactor = 1.05f;
+constexpr float scaleDownFactor = 0.95f;
+constexpr int takeOverPeriodMs = 200;
+// A stored scale of this or more is not taken; a missing entry reads as 99.
+constexpr float storedScaleLimit = 10.0f;
+
+// The file of a path that the scan or the processor gave; File() for anything but an absolute path.
+juce::File fileAt (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+PresetData* findByPath (juce::Array<PresetData>& records, const juce::String& path)
+{
+    for (auto& record : records)
+        if (record.fullPath == path)
+            return &record;
+
+    return nullptr;
+}
+} // namespace
+
+ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, IZylLoadPresetBrowser& loader,
+                                                      ZylPropertiesBase& settings, juce::String root,
+                                                      juce::String extension)
+    : presetLoader (loader),
+      parentComponent (parent),
+      properties (settings),
+      presetRoot (root),
+      presetExtension (extension)
+{
+    setLookAndFeel (&browserLookAndFeel);
+    setOpaque (true);
+
+    // The click flash turns a button on at each click, so these act once per click.
+    scaleUpButton.onClick = [this] { if (scaleUpButton.getToggleState()) setScaling (scaling * scaleUpFactor); };
+    scaleDownButton.onClick = [this] { if (scaleDownButton.getToggleState()) setScaling (scaling * scaleDownFactor); };
+
+    for (auto* button : { &closeButton, &openFolderButton, &reloadButton })
+        button->addListener (this);
+
+    setUpTextButton (scaleUpButton, "+");
+    setUpTextButton (scaleDownButton, "-");
+    setUpTextButton (closeButton, "CLOSE");
+    setUpTextButton (openFolderButton, "OPEN FOLDER...");
+    setUpTextButton (reloadButton, "RELOAD");
+
+    setUpSearchField();
+    setUpFavoritesButton();
+
+    presetListBox = std::make_unique<ZylPresetListBox> (presetRoot, scaling);
+    addAndMakeVisible (*presetListBox);
+
+    presetInfo = std::make_unique<PresetInfoComponent> (*presetListBox, browserFont, scaling, saveButton, *this);
+    addAndMakeVisible (*presetInfo);
+    presetListBox->addChangeListener (this);
+    presetListStale = true;
+
+    setUpSearchIcon();
+
+    favoritesOnly = false;
+    soundbankFilterView = std::make_unique<ZylFilterView> (*presetListBox, *this, scaling);
+    tagFilterView = std::make_unique<ZylFilterView> (*presetListBox, *this, scaling);
+    addAndMakeVisible (*soundbankFilterView);
+    addAndMakeVisible (*tagFilterView);
+
+    setUpNameField();
+
+    // SAVE shows only after an edit.
+    saveButton.setupButton ("SAVE", scaling, true);
+    saveButton.addListener (this);
+
+    restoreScaling();
+
+    startTimer (takeOverPeriodMs);
+    presetListStale = true;
+}
+
+ZylPresetBrowserComponent::~ZylPresetBrowserComponent()
+{
+    // The list must notify nobody while it is torn down.
+    presetListBox->removeAllChangeListeners();
+    setLookAndFeel (nullptr);
+}
+
+void ZylPresetBrowserComponent::setUpTextButton (ZylFileBrowserTextButtonComponent& button, const juce::String& text)
+{
+    button.setupButton (text, scaling, true);
+    button.setToggleState (false, juce::dontSendNotification);
+    addAndMakeVisible (button);
+}
+
+void ZylPresetBrowserComponent::setUpSearchField()
+{
+    searchField = std::make_unique<juce::TextEditor>();
+    searchField->addListener (this);
+    searchField->setTextToShowWhenEmpty ("Search...", searchHintColour);
+    searchField->setFont (juce::Font (fontHeight * scaling, juce::Font::bold));
+    searchField->setJustification (juce::Justification::centredLeft);
+    searchField->setBorder (juce::BorderSize<int> (0));
+    addAndMakeVisible (*searchField);
+}
+
+void ZylPresetBrowserComponent::setUpFavoritesButton()
+{
+    const auto svg = juce::String::fromUTF8 (BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize);
+    favoritesButton = std::make_unique<ZylIconButtonComponent> (svg, starOnColour, starOffColour, false);
+    favoritesButton->addListener (this);
+    addAndMakeVisible (*favoritesButton);
+}
+
+void ZylPresetBrowserComponent::setUpSearchIcon()
+{
+    searchIcon = juce::Drawable::createFromImageData (BinaryData::search24px_svg, BinaryData::search24px_svgSize);
+
+    if (searchIcon == nullptr)
+        return;
+
+    searchIcon->replaceColour (juce::Colours::black, searchIconColour);
+    addAndMakeVisible (*searchIcon);
+}
+
+void ZylPresetBrowserComponent::setUpNameField()
+{
+    nameField.setFont (browserFont.withHeight (headerFontRatio * headerHeight()));
+    nameField.setJustification (juce::Justification::centred);
+    nameField.setColour (juce::TextEditor::backgroundColourId, nameFieldBackground);
+    nameField.setBorder (juce::BorderSize<int> (0));
+    nameField.addListener (this);
+    addAndMakeVisible (nameField);
+}
+
+float ZylPresetBrowserComponent::headerHeight() const
+{
+    return (float) presetListBox->presetTable.getHeaderHeight();
+}
+
+void ZylPresetBrowserComponent::restoreScaling()
+{
+    // Text that is no number reads as 0 and so gives the smallest scale.
+    const auto stored = (float) properties.getProperty (browserScaleProperty, "99").getDoubleValue();
+    setScaling (stored < storedScaleLimit ? stored : defaultScale);
+}
+
+void ZylPresetBrowserComponent::storeScaling()
+{
+    // Six significant digits: 0.75 is stored as "0.75", the float nearest 0.41 as "0.41".
+    char text[32];
+    std::snprintf (text, sizeof (text), "%g", (double) scaling);
+    properties.setProperty (browserScaleProperty, text);
+}
+
+void ZylPresetBrowserComponent::setScaling (float newScaling)
+{
+    // Written so that a scale that is not a number also gives the minimum.
+    scaling = newScaling > minimumScale ? (newScaling < maximumScale ? newScaling : maximumScale) : minimumScale;
+
+    browserFont = juce::Font (fontHeight * scaling, juce::Font::bold);
+    searchField->setFont (browserFont);
+
+    for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton })
+        button->setButtonScale (scaling);
+
+    presetListBox->scaling = scaling;
+    presetListBox->cellFont = juce::Font (fontHeight * scaling, juce::Font::plain);
+    presetListBox->scaleTable();
+    presetListBox->resized();
+
+    presetInfo->setScaling (scaling);
+    soundbankFilterView->setScaling (scaling);
+    tagFilterView->setScaling (scaling);
+
+    storeScaling();
+
+    resized();
+    repaint();
+}
+
+void ZylPresetBrowserComponent::resized()
+{
+    layOutLeftColumn();
+
+    // A new size lays the panel out again at once, for the parent's size; that layout is the result.
+    const bool sizeChanges = getWidth() != parentComponent.getWidth() || getHeight() != parentComponent.getHeight();
+    setBounds (0, 0, parentComponent.getWidth(), parentComponent.getHeight());
+
+    if (sizeChanges)
+        return;
+
+    layOutListAndButtons();
+    layOutSearchIconAndNameRow();
+
+    // Lays the chips out again for the new width.
+    soundbankFilterView->filterList->getFilterStrings();
+    tagFilterView->filterList->getFilterStrings();
+}
+
+void ZylPresetBrowserComponent::layOutLeftColumn()
+{
+    const float s = scaling;
+    const auto height = (float) getHeight();
+
+    margin = 20.0f * s;
+    const float wideColumn = ((float) getWidth() / 2.2f + 20.0f * s) + 10.0f * s;
+    leftColumnWidth = wideColumn > 360.0f * s ? wideColumn : 360.0f * s;
+    const float left = leftColumnWidth;
+
+    // The info panel's height follows from where its own layout put the description field.
+    presetInfo->setBounds ((int) margin, (int) (0.5f * margin + headerHeight()), (int) (left - 2.0f * margin), 10);
+    presetInfo->setSize (presetInfo->getWidth(), (int) (20.0f * s + (float) presetInfo->descriptionEditor.getBottom()));
+
+    const float searchX = 34.0f * s + 30.0f * s;
+    searchField->setBounds ((int) searchX, (int) ((float) presetInfo->getBottom() + 0.5f * margin),
+                            (int) ((left - searchX) - 74.0f * s), (int) (36.0f * s));
+
+    soundbankTop = (float) searchField->getBottom() + margin + 40.0f * s;
+    tagTop = (height - soundbankTop) * 0.5f + soundbankTop;
+    soundbankFilterView->setBounds ((int) margin, (int) soundbankTop, (int) (left - margin),
+                                    (int) ((tagTop - soundbankTop) - 2.0f * margin));
+    tagFilterView->setBounds ((int) margin, (int) tagTop, (int) (left - margin), (int) ((height - tagTop) - 8.0f * s));
+}
+
+void ZylPresetBrowserComponent::layOutListAndButtons()
+{
+    const float left = leftColumnWidth;
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const float buttonSize = 40.0f * scaling;
+    const int buttonY = (int) ((height - buttonSize) - 1.0f);
+
+    presetListBox->setBounds ((int) left, 0, (int) (width - left), (int) (height - buttonSize));
+
+    scaleDownButton.setBounds ((int) left, buttonY, (int) buttonSize, (int) buttonSize);
+    scaleUpButton.setBounds (scaleDownButton.getRight() + 1, buttonY, scaleDownButton.getWidth(), scaleDownButton.getHeight());
+
+    const float textButtonWidth = ((width - left) - (buttonSize + buttonSize) - 2.0f) / 3.0f;
+    const int textButtonStep = (int) (textButtonWidth + 1.0f);
+    reloadButton.setBounds (scaleUpButton.getRight() + 1, buttonY, (int) textButtonWidth, (int) buttonSize);
+    openFolderButton.setBounds (reloadButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+    closeButton.setBounds (openFolderButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+}
+
+void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
+{
+    const float s = scaling;
+    const float headerH = headerHeight();
+    const float left = leftColumnWidth;
+
+    favoritesButton->setBounds ((int) ((float) searchField->getRight() + margin), searchField->getY(), (int) (34.0f * s),
+                                (int) (34.0f * s));
+
+    if (searchIcon != nullptr)
+    {
+        searchIcon->setBounds (6, 0, 12, 12);
+
+        if (38.0f * s > 0.0f)
+            searchIcon->setTransformToFit ({ 12.0f, (float) searchField->getY(), 38.0f * s, 38.0f * s },
+                                           juce::RectanglePlacement::centred);
+    }
+
+    const int saveWidth = (int) (100.0f * s);
+    saveButton.setBounds ((int) (left - (float) saveWidth), 0, saveWidth, (int) headerH);
+
+    nameField.applyFontToAllText (browserFont.withHeight (headerFontRatio * headerH));
+    nameField.setBounds (0, 0, (int) left, (int) ((float) (int) headerH - 2.0f * s));
+}
+
+void ZylPresetBrowserComponent::paint (juce::Graphics& g)
+{
+    const float headerH = headerHeight();
+    const auto left = (int) leftColumnWidth;
+
+    g.fillAll (panelBackground);
+
+    g.setColour (sectionBackground);
+    g.fillRect (0, (int) headerH, left, presetInfo->getHeight());
+    g.fillRect (0, searchField->getY() - (int) (0.5f * margin), left, (int) margin + searchField->getHeight());
+
+    g.setColour (captionColour);
+    g.setFont (browserFont.withHeight (headerFontRatio * headerH));
+    const auto captionArea = [this] (float top)
+    { return juce::Rectangle<int> ((int) margin, (int) (top - 36.0f * scaling), getWidth(), (int) (30.0f * scaling)); };
+    g.drawText ("SOUNDBANKS:", captionArea (soundbankTop), juce::Justification::centredLeft, true);
+    g.drawText ("TAGS:", captionArea (tagTop), juce::Justification::centredLeft, true);
+}
+
+void ZylPresetBrowserComponent::timerCallback()
+{
+    // Each finished scan is taken over once, while the panel is on screen.
+    if (! isShowing() || ! presetListBox->presetsLoaded)
+        return;
+
+    presetListBox->presetsLoaded = false;
+    showScanResult();
+}
+
+void ZylPresetBrowserComponent::showScanResult()
+{
+    juce::StringArray keys, labels;
+    presetListBox->getBanks (keys, labels);
+    soundbankFilterView->initializeAllComponents (keys, labels);
+
+    juce::StringArray tags;
+    collectTags (tags);
+    tagFilterView->initializeAllComponents (tags);
+
+    selectCurrentPreset();
+}
+
+void ZylPresetBrowserComponent::collectTags (juce::StringArray& tags) const
+{
+    // A set, so that thousands of presets with hundreds of tags stay well within one frame.
+    std::set<juce::String> collectedLowerCase;
+
+    for (const auto& record : presetListBox->allPresets)
+        for (const auto& tag : record.tagList)
+            if (tag.length() >= 2 && collectedLowerCase.insert (tag.toLowerCase()).second)
+                tags.add (tag);
+
+    tags.sort (true);
+}
+
+void ZylPresetBrowserComponent::selectCurrentPreset()
+{
+    const auto path = presetLoader.getProgramFullPath();
+
+    if (path.isEmpty())
+        return;
+
+    const auto& rows = presetListBox->shownPresets;
+
+    for (int row = 0; row < rows.size(); ++row)
+    {
+        if (rows.getReference (row).fullPath == path)
+        {
+            presetListBox->presetTable.selectRow (row);
+            return;
+        }
+    }
+}
+
+void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (! presetListBox->isVisible())
+        return;
+
+    if (source != presetListBox.get())
+    {
+        filterChanged();
+        return;
+    }
+
+    const auto path = presetInfo->getSelectedPreset().fullPath;
+
+    if (path.isNotEmpty())
+    {
+        if (! PresetFileChanges::isExistingFile (path))
+        {
+            // A double click on a vanished file must not close the panel at some later selection.
+            presetListBox->doubleClicked = false;
+            return;
+        }
+
+        showSelectedPreset();
+    }
+
+    if (presetListBox->doubleClicked)
+    {
+        presetListBox->doubleClicked = false;
+        parentComponent.removeChildComponent (this);
+    }
+}
+
+void ZylPresetBrowserComponent::showSelectedPreset()
+{
+    const auto path = presetInfo->getSelectedPreset().fullPath;
+
+    if (presetLoader.getProgramFullPath() != path)
+        presetLoader.loadPreset (path);
+
+    presetInfo->updateData();
+
+    // Set without a notification, so that SAVE stays hidden.
+    nameField.setText (presetLoader.getProgramNameInternal(), false);
+}
+
+void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor == searchField.get())
+        presetListBox->searchFor (searchField->getText());
+    else if (&editor == &nameField)
+        addAndMakeVisible (saveButton);
+}
+
+void ZylPresetBrowserComponent::filterChanged()
+{
+    presetListBox->favoritesOnly = favoritesOnly;
+    presetListBox->soundbankFilter = soundbankFilterView->filterList->getFilterStrings();
+    presetListBox->tagFilter = tagFilterView->filterList->getFilterStrings();
+    presetListBox->searchFor (searchField->getText());
+    selectCurrentPreset();
+}
+
+void ZylPresetBrowserComponent::readAllPresets()
+{
+    presetListBox->favoritesOnly = false;
+    favoritesButton->setToggleState (false, juce::sendNotificationSync);
+
+    presetInfo->clearFields();
+    soundbankFilterView->initializeAllComponents ({});
+    tagFilterView->initializeAllComponents ({});
+    presetListBox->clear();
+
+    // The list searches the folders on its worker thread, so the message thread never waits for the disk.
+    presetListBox->loadPresetFolder (presetExtension);
+}
+
+void ZylPresetBrowserComponent::buttonClicked (juce::Button* button)
+{
+    // The text buttons are on only at their click (their flash), so each click acts once.
+    if (button == &closeButton)
+    {
+        if (closeButton.getToggleState())
+            parentComponent.removeChildComponent (this);
+    }
+    else if (button == &reloadButton)
+    {
+        if (reloadButton.getToggleState())
+            readAllPresets();
+    }
+    else if (button == &saveButton)
+    {
+        if (saveButton.getToggleState())
+            saveChanges();
+    }
+    else if (button == &openFolderButton)
+    {
+        if (openFolderButton.getToggleState())
+            openPresetFolder();
+    }
+    else if (button == favoritesButton.get())
+    {
+        favoritesOnly = favoritesButton->getToggleState();
+        filterChanged();
+    }
+}
+
+void ZylPresetBrowserComponent::openPresetFolder()
+{
+    if (const auto root = fileAt (presetRoot); root.exists())
+        root.startAsProcess();
+}
+
+void ZylPresetBrowserComponent::saveChanges()
+{
+    const auto record = presetInfo->getSelectedPreset();
+    const auto typedName = nameField.getText().trim();
+
+    if (typedName != record.displayName.trim())
+        renameSelectedPreset (record, typedName);
+
+    if (! writeMetadataOfSelectedRows())
+        return;
+
+    presetListBox->saveRelativeFavoritePresetPaths();
+    presetInfo->updateData();
+    presetListBox->repaint();
+}
+
+void ZylPresetBrowserComponent::renameSelectedPreset (const PresetData& record, const juce::String& typedName)
+{
+    // Nothing is renamed without a selected row, or when the name would delete or overwrite a file
+    // or leave the folder, or when the move fails; then the records, the favourites file and the
+    // processor stay as they were, and the name field shows the current name again.
+    const auto renamed = PresetFileChanges::renamePreset (fileAt (record.fullPath), typedName);
+
+    if (renamed == juce::File())
+    {
+        nameField.setText (presetLoader.getProgramNameInternal(), false);
+        return;
+    }
+
+    for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
+        if (auto* moved = findByPath (*records, record.fullPath))
+            presetListBox->updatePresetFileInfo (*moved, renamed);
+
+    presetListBox->repaint();
+    presetListBox->saveRelativeFavoritePresetPaths();
+    presetLoader.setProgramFullPath (renamed.getFullPathName());
+    presetLoader.setProgramNameInternal (renamed.getFileNameWithoutExtension());
+}
+
+bool ZylPresetBrowserComponent::writeMetadataOfSelectedRows()
+{
+    const auto attributes = PresetFileChanges::editedAttributes (
+        { presetInfo->authorChanged, presetInfo->authorEditor.getText() },
+        { presetInfo->soundbankChanged, presetInfo->soundbankEditor.getText() },
+        { presetInfo->tagsChanged, presetInfo->tagsEditor.getText() },
+        { presetInfo->descriptionChanged, presetInfo->descriptionEditor.getText() });
+
+    const auto rows = presetListBox->presetTable.getSelectedRows();
+
+    for (int index = 0; index < rows.size(); ++index)
+    {
+        const int row = rows[index];
+
+        if (! juce::isPositiveAndBelow (row, presetListBox->shownPresets.size()))
+            return false;
+
+        auto& record = presetListBox->shownPresets.getReference (row);
+
+        // A missing file stops SAVE here: later rows, the favourites file and the flags stay.
+        if (! PresetFileChanges::isExistingFile (record.fullPath))
+            return false;
+
+        PresetFileChanges::writeAttributes (juce::File (record.fullPath), attributes);
+        presetListBox->loadXmlData (record);
+
+        if (auto* original = findByPath (presetListBox->allPresets, record.fullPath))
+            presetListBox->loadXmlData (*original);
+    }
+
+    return true;
+}
+
+void ZylPresetBrowserComponent::savePreset()
+{
+    auto folder = presetRoot;
+    const auto currentPath = presetLoader.getProgramFullPath();
+
+    if (PresetFileChanges::isExistingFile (currentPath))
+        folder = juce::File (currentPath).getParentDirectory().getFullPathName() + juce::File::getSeparatorString();
+
+    const auto proposed = fileAt (folder + presetLoader.getProgramNameInternal() + "." + presetFileNameExtension);
+
+    fileChooser = std::make_unique<juce::FileChooser> ("Save preset.", proposed, "*." + presetExtension, true, false, nullptr);
+
+    const int dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    fileChooser->launchAsync (dialogFlags, [this] (const juce::FileChooser& chooser)
+    {
+        auto path = chooser.getResult().getFullPathName();
+
+        // An empty path: the dialog was cancelled.
+        if (path.isEmpty())
+            return;
+
+        if (! juce::File (path).getFileExtension().equalsIgnoreCase ("." + presetExtension))
+            path << "." << presetExtension;
+
+        presetLoader.savePreset (path);
+    });
+}

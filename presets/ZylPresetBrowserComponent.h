@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "presets/PresetData.h"
+#include "presets/PresetInfoComponent.h"
+#include "presets/ZylBrowserLookAndFeel.h"
+#include "presets/ZylFileBrowserTextButtonComponent.h"
+#include "presets/ZylFilterView.h"
+#include "presets/ZylIconButtonComponent.h"
+#include "presets/ZylPresetListBox.h"
+#include "processor/IZylLoadPresetBrowser.h"
+#include "processor/ZylPropertiesBase.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The preset browser: a panel over the whole editor page with the current preset's name, its
+// metadata, the search field, the favourites star and the soundbank and tag chips on the left, and
+// the preset table with the panel's buttons on the right. It keeps its own scale, stored in the
+// settings, and takes over each finished background scan of the preset folder in its timer.
+class ZylPresetBrowserComponent : public juce::Component,
+                                  public juce::Button::Listener,
+                                  public juce::ChangeListener,
+                                  public juce::TextEditor::Listener,
+                                  public juce::Timer
+{
+public:
+    static constexpr float minimumScale = 0.41f;
+    static constexpr float maximumScale = 1.5f;
+
+    ZylPresetBrowserComponent (juce::Component& parent, IZylLoadPresetBrowser& loader, ZylPropertiesBase& settings,
+                               juce::String root, juce::String extension);
+    ~ZylPresetBrowserComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void buttonClicked (juce::Button* button) override;
+
+    // Clamps the scale to minimumScale..maximumScale, applies it everywhere, stores it and lays out.
+    void setScaling (float newScaling);
+
+    // Applies the star, the selected chips and the search text to the list, then reselects the
+    // current preset.
+    void filterChanged();
+
+    // Clears the filters, the info fields and the list and starts a background scan of presetRoot.
+    void readAllPresets();
+
+    // The save dialog: saves the current settings as a preset file the user names.
+    void savePreset();
+
+    // Selects the current preset's row, alone, and scrolls it into view; nothing when it is not shown.
+    void selectCurrentPreset();
+
+    // Rebuilds the soundbank and tag chips from the list's records and selects the current preset;
+    // the timer runs it once for each scan the list has taken over while the panel is showing.
+    void showScanResult();
+
+    ZylBrowserLookAndFeel browserLookAndFeel;
+    float margin = 20.0f;
+    float soundbankTop = 200.0f;
+    float tagTop = 440.0f;
+    bool presetListStale = true;
+    IZylLoadPresetBrowser& presetLoader;
+    juce::Component& parentComponent;
+    ZylPropertiesBase& properties;
+    std::unique_ptr<ZylPresetListBox> presetListBox;
+    std::unique_ptr<juce::TextEditor> searchField;
+    std::unique_ptr<ZylIconButtonComponent> favoritesButton;
+    ZylFileBrowserTextButtonComponent closeButton;
+    ZylFileBrowserTextButtonComponent openFolderButton;
+    ZylFileBrowserTextButtonComponent reloadButton;
+    ZylFileBrowserTextButtonComponent saveButton;
+    ZylFileBrowserTextButtonComponent scaleUpButton;
+    ZylFileBrowserTextButtonComponent scaleDownButton;
+    juce::String presetRoot;
+    juce::String presetExtension;
+    std::unique_ptr<ZylFilterView> soundbankFilterView;
+    std::unique_ptr<ZylFilterView> tagFilterView;
+    std::unique_ptr<PresetInfoComponent> presetInfo;
+    std::unique_ptr<juce::Drawable> searchIcon;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::TextEditor nameField;
+    juce::Font browserFont { 16.5f, juce::Font::bold };
+    float scaling = 0.75f;
+    bool favoritesOnly = false;
+    float leftColumnWidth = 0.0f;
+
+private:
+    void setUpTextButton (ZylFileBrowserTextButtonComponent& button, const juce::String& text);
+    void setUpSearchField();
+    void setUpFavoritesButton();
+    void setUpSearchIcon();
+    void setUpNameField();
+    void restoreScaling();
+    void storeScaling();
+    float headerHeight() const;
+    void layOutLeftColumn();
+    void layOutListAndButtons();
+    void layOutSearchIconAndNameRow();
+
+    void collectTags (juce::StringArray& tags) const;
+    void showSelectedPreset();
+
+    void saveChanges();
+    void renameSelectedPreset (const PresetData& record, const juce::String& typedName);
+    bool writeMetadataOfSelectedRows();
+    void openPresetFolder();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylPresetBrowserComponent)
+};

@@ -1,0 +1,528 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The preset browser panel: its scale and layout, the take-over of a scan, selections and double
+// clicks, and its buttons: the favourites star, SAVE with its rename and metadata steps, and the
+// save dialog.
+#include "presets/ZylPresetBrowserComponent.h"
+#include "processor/ZylConstants.h"
+#include "tests/unit/EditorRendering.h"
+#include "tests/unit/FileDialogDriver.h"
+#include "tests/unit/MessagePump.h"
+#include "tests/unit/ScopedTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+struct FakePresetLoader : public IZylLoadPresetBrowser
+{
+    void loadPreset (juce::String path) override
+    {
+        loaded.add (path);
+        fullPath = path;
+        name = juce::File (path).getFileNameWithoutExtension();
+    }
+
+    void savePreset (juce::String path) override { saved.add (path); }
+    juce::String getProgramFullPath() override { return fullPath; }
+    juce::String getProgramNameInternal() override { return name; }
+    void setProgramFullPath (juce::String path) override { fullPath = path; ++changes; }
+    void setProgramNameInternal (juce::String newName) override { name = newName; ++changes; }
+
+    juce::StringArray loaded, saved;
+    juce::String fullPath, name { "Default" };
+    int changes = 0;
+};
+
+// The settings in memory; the real object's file handling has tests of its own.
+struct MemoryProperties : public ZylPropertiesBase
+{
+    MemoryProperties() : ZylPropertiesBase (juce::File ("/nonexistent-zylkrin-plugin-folder")) {}
+
+    juce::String getProperty (juce::String key, juce::String defaultValue) override
+    {
+        const auto found = values.find (key);
+        return found == values.end() ? defaultValue : found->second;
+    }
+
+    void setProperty (juce::String key, juce::String value) override { values[key] = value; }
+
+    std::map<juce::String, juce::String> values;
+};
+
+struct Browser
+{
+    explicit Browser (const juce::String& storedScale = {})
+    {
+        root.createDirectory();
+        if (storedScale.isNotEmpty())
+            properties.values[browserScaleProperty] = storedScale;
+
+        parent.setSize (602, 472);
+        browser = std::make_unique<ZylPresetBrowserComponent> (parent, loader, properties,
+                                                               root.getFullPathName() + "/", presetFileNameExtension);
+    }
+
+    ~Browser()
+    {
+        browser.reset();
+        root.deleteRecursively();
+    }
+
+    juce::File addPreset (const juce::String& relativePath, const juce::String& attributes = {})
+    {
+        const auto file = root.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<ZYL-Krin version=\"3\" " + attributes + "/>");
+        return file;
+    }
+
+    void show()
+    {
+        parent.addAndMakeVisible (*browser);
+        parent.addToDesktop (0);
+        parent.setVisible (true);
+    }
+
+    void scan()
+    {
+        browser->readAllPresets();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return list().presetsLoaded || ! list().allPresets.isEmpty(); }));
+        if (list().presetsLoaded)
+            browser->timerCallback();
+    }
+
+    ZylPresetListBox& list() { return *browser->presetListBox; }
+    PresetInfoComponent& info() { return *browser->presetInfo; }
+
+    int rowOf (const juce::String& name)
+    {
+        for (int row = 0; row < list().shownPresets.size(); ++row)
+            if (list().shownPresets[row].displayName == name)
+                return row;
+        return -1;
+    }
+
+    void selectRows (std::initializer_list<juce::String> names)
+    {
+        list().presetTable.deselectAllRows();
+        for (const auto& name : names)
+            list().presetTable.selectRow (rowOf (name), false, false);
+        pumpMessagesFor (30);
+    }
+
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessagesFor (30);
+    }
+
+    void type (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.setText (text, true);
+        pumpMessagesFor (30);
+    }
+
+    juce::StringArray chipKeys (ZylFilterView& view)
+    {
+        juce::StringArray keys;
+        for (auto* chip : view.filterList->chips)
+            keys.add (chip->filterKey);
+        return keys;
+    }
+
+    bool isOpen() const { return browser->getParentComponent() == &parent; }
+    bool saveShown() const { return browser->saveButton.getParentComponent() == browser.get(); }
+    juce::File favourites() const { return root.getChildFile ("favorite.txt"); }
+
+    ScopedTestHome home;
+    const juce::File root { juce::File::createTempFile ("presets") };
+    MemoryProperties properties;
+    FakePresetLoader loader;
+    juce::Component parent;
+    std::unique_ptr<ZylPresetBrowserComponent> browser;
+};
+} // namespace
+
+namespace
+{
+struct StoredBrowserScaleCase
+{
+    const char* stored;
+    float scale;
+    const char* written;
+};
+
+class BrowserScale : public ::testing::TestWithParam<StoredBrowserScaleCase>
+{
+};
+
+void PrintTo (const StoredBrowserScaleCase& c, std::ostream* out) { *out << (*c.stored != 0 ? c.stored : "<missing>"); }
+} // namespace
+
+TEST_P (BrowserScale, IsRestoredClampedAndWrittenBack)
+{
+    const Browser browser (GetParam().stored);
+
+    EXPECT_FLOAT_EQ (browser.browser->scaling, GetParam().scale);
+    EXPECT_EQ (browser.properties.values.at (browserScaleProperty), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P (Stored, BrowserScale,
+                          ::testing::Values (StoredBrowserScaleCase { "", 0.75f, "0.75" },
+                                             StoredBrowserScaleCase { "5", 1.5f, "1.5" },
+                                             StoredBrowserScaleCase { "1.2", 1.2f, "1.2" },
+                                             StoredBrowserScaleCase { "0.2", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "-3", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "word", 0.41f, "0.41" },
+                                             StoredBrowserScaleCase { "10", 0.75f, "0.75" },
+                                             StoredBrowserScaleCase { "1e9", 0.75f, "0.75" }));
+
+TEST (BrowserScaleButtons, StepByFivePercentWithinTheLimits)
+{
+    Browser browser;
+
+    for (int press = 0; press < 5; ++press)
+        browser.click (browser.browser->scaleUpButton);
+    EXPECT_NEAR (browser.browser->scaling, 0.9572f, 0.0001f);
+    EXPECT_EQ (browser.properties.values.at (browserScaleProperty), "0.957211");
+
+    browser.click (browser.browser->scaleUpButton);
+    EXPECT_NEAR (browser.browser->scaling, 1.0051f, 0.0001f);
+
+    browser.browser->setScaling (1.5f);
+    browser.click (browser.browser->scaleUpButton);
+    EXPECT_FLOAT_EQ (browser.browser->scaling, 1.5f);
+
+    browser.browser->setScaling (0.41f);
+    browser.click (browser.browser->scaleDownButton);
+    EXPECT_FLOAT_EQ (browser.browser->scaling, 0.41f);
+    EXPECT_FLOAT_EQ (browser.list().scaling, 0.41f);
+    EXPECT_EQ (browser.list().presetTable.getHeaderHeight(), 20);
+}
+
+TEST (BrowserLayout, AtScaleThreeQuartersOnTheEditorPage)
+{
+    Browser browser;
+    auto& panel = *browser.browser;
+
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 602, 472));
+    EXPECT_FLOAT_EQ (panel.margin, 15.0f);
+    EXPECT_NEAR (panel.leftColumnWidth, 296.136f, 0.001f);
+    EXPECT_EQ (browser.list().getBounds(), juce::Rectangle<int> (296, 0, 305, 442));
+    EXPECT_EQ (panel.scaleDownButton.getBounds(), juce::Rectangle<int> (296, 441, 30, 30));
+    EXPECT_EQ (panel.scaleUpButton.getBounds(), juce::Rectangle<int> (327, 441, 30, 30));
+    EXPECT_EQ (panel.reloadButton.getBounds(), juce::Rectangle<int> (358, 441, 81, 30));
+    EXPECT_EQ (panel.openFolderButton.getBounds(), juce::Rectangle<int> (440, 441, 81, 30));
+    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (522, 441, 81, 30));
+    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (221, 0, 75, 37));
+    EXPECT_EQ (panel.nameField.getBounds(), juce::Rectangle<int> (0, 0, 296, 35));
+
+    // The info panel sits under the name field and ends 20 s under its description field.
+    EXPECT_EQ (browser.info().getPosition(), juce::Point<int> (15, 44));
+    EXPECT_EQ (browser.info().getBottom(),
+               44 + (int) (15.0f + (float) browser.info().descriptionEditor.getBottom()));
+    EXPECT_EQ (panel.searchField->getX(), 48);
+    EXPECT_EQ (panel.favoritesButton->getBounds().getPosition(),
+               juce::Point<int> (panel.searchField->getRight() + 15, panel.searchField->getY()));
+}
+
+TEST (BrowserLayout, AtScaleOneTheLeftColumnKeepsItsMinimum)
+{
+    Browser browser ("1");
+    auto& panel = *browser.browser;
+
+    EXPECT_FLOAT_EQ (panel.leftColumnWidth, 360.0f);
+    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (260, 0, 100, 50));
+    EXPECT_EQ (panel.nameField.getBounds(), juce::Rectangle<int> (0, 0, 360, 48));
+    EXPECT_EQ (browser.list().getBounds(), juce::Rectangle<int> (360, 0, 242, 432));
+    EXPECT_FLOAT_EQ (panel.tagTop, (472.0f - panel.soundbankTop) * 0.5f + panel.soundbankTop);
+    EXPECT_EQ (panel.tagFilterView->getBounds(),
+               juce::Rectangle<int> (20, (int) panel.tagTop, 340, (int) ((472.0f - panel.tagTop) - 8.0f)));
+}
+
+TEST (BrowserScan, TakesOverChipsOfDistinctSoundbanksAndTagsAndSelectsTheCurrentPreset)
+{
+    Browser browser;
+    browser.addPreset ("One/a.zylkrin", "tags=\"Bass\"");
+    browser.addPreset ("One/b.zylkrin", "tags=\"bass\"");
+    browser.addPreset ("Two/c.zylkrin", "tags=\"B\"");
+    const auto current = browser.addPreset ("Two/d.zylkrin", "tags=\"pad\"");
+    browser.addPreset ("e.zylkrin");
+    browser.loader.fullPath = current.getFullPathName();
+    browser.show();
+
+    browser.scan();
+
+    EXPECT_EQ (browser.chipKeys (*browser.browser->tagFilterView), juce::StringArray ("Bass", "pad"));
+    EXPECT_EQ (browser.chipKeys (*browser.browser->soundbankFilterView), juce::StringArray ("One", "Two"));
+    EXPECT_EQ (browser.list().presetTable.getSelectedRows().size(), 1);
+    EXPECT_EQ (browser.list().presetTable.getLastRowSelected(), browser.rowOf ("d"));
+    EXPECT_FALSE (browser.list().presetsLoaded);
+
+    // The selection reached the panel like a click: the current preset is not loaded again.
+    pumpMessagesFor (50);
+    EXPECT_TRUE (browser.loader.loaded.isEmpty());
+    EXPECT_EQ (browser.browser->nameField.getText(), "Default");
+}
+
+TEST (BrowserScan, AChipNarrowsTheRowsAndReselectsTheCurrentPreset)
+{
+    Browser browser;
+    browser.addPreset ("One/a.zylkrin");
+    const auto current = browser.addPreset ("Two/b.zylkrin");
+    browser.loader.fullPath = current.getFullPathName();
+    browser.show();
+    browser.scan();
+
+    auto* twoChip = browser.browser->soundbankFilterView->filterList->chips[1];
+    twoChip->mouseUp (EditorRendering::mouseEvent (*twoChip, {}));
+    pumpMessagesFor (50);
+
+    EXPECT_EQ (browser.list().soundbankFilter, juce::StringArray ("Two"));
+    ASSERT_EQ (browser.list().shownPresets.size(), 1);
+    EXPECT_EQ (browser.list().presetTable.getLastRowSelected(), 0);
+}
+
+TEST (BrowserSelection, AClickLoadsThePresetAndADoubleClickAlsoCloses)
+{
+    Browser browser;
+    const auto a = browser.addPreset ("One/a.zylkrin");
+    browser.addPreset ("One/b.zylkrin");
+    browser.show();
+    browser.scan();
+
+    browser.selectRows ({ "a" });
+    EXPECT_EQ (browser.loader.loaded, juce::StringArray (a.getFullPathName()));
+    EXPECT_EQ (browser.browser->nameField.getText(), "a");
+    EXPECT_FALSE (browser.saveShown());
+    EXPECT_TRUE (browser.isOpen());
+
+    browser.list().cellDoubleClicked (browser.rowOf ("a"), 2, EditorRendering::mouseEvent (browser.list(), {}));
+    pumpMessagesFor (30);
+    EXPECT_EQ (browser.loader.loaded.size(), 1);
+    EXPECT_FALSE (browser.isOpen());
+    EXPECT_FALSE (browser.list().doubleClicked);
+}
+
+TEST (BrowserSelection, ADoubleClickOnAVanishedFileLeavesThePanelOpenForLaterClicks)
+{
+    Browser browser;
+    const auto gone = browser.addPreset ("One/a.zylkrin");
+    const auto b = browser.addPreset ("One/b.zylkrin");
+    browser.show();
+    browser.scan();
+    browser.selectRows ({ "a" });
+    gone.deleteFile();
+    browser.loader.loaded.clear();
+
+    browser.list().cellDoubleClicked (browser.rowOf ("a"), 2, EditorRendering::mouseEvent (browser.list(), {}));
+    pumpMessagesFor (30);
+    EXPECT_TRUE (browser.isOpen());
+    EXPECT_FALSE (browser.list().doubleClicked);
+
+    browser.selectRows ({ "b" });
+    EXPECT_EQ (browser.loader.loaded, juce::StringArray (b.getFullPathName()));
+    EXPECT_TRUE (browser.isOpen());
+}
+
+TEST (BrowserButtons, StarShowsFavouritesOnlyAndReloadTurnsItOff)
+{
+    Browser browser;
+    browser.addPreset ("One/a.zylkrin");
+    const auto b = browser.addPreset ("One/b.zylkrin");
+    browser.favourites().replaceWithText ("One  b");
+    browser.loader.fullPath = b.getFullPathName();
+    browser.show();
+    browser.scan();
+
+    browser.click (*browser.browser->favoritesButton);
+    EXPECT_TRUE (browser.browser->favoritesOnly);
+    ASSERT_EQ (browser.list().shownPresets.size(), 1);
+    EXPECT_EQ (browser.list().presetTable.getLastRowSelected(), 0);
+
+    browser.click (browser.browser->reloadButton);
+    EXPECT_FALSE (browser.browser->favoritesButton->getToggleState());
+    EXPECT_FALSE (browser.browser->favoritesOnly);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.list().shownPresets.size() == 2; }));
+}
+
+TEST (BrowserButtons, CloseRemovesThePanelButKeepsIt)
+{
+    Browser browser;
+    browser.show();
+
+    browser.click (browser.browser->closeButton);
+
+    EXPECT_FALSE (browser.isOpen());
+    EXPECT_NE (browser.browser, nullptr);
+}
+
+TEST (BrowserSave, RenamesTheSelectedPresetEverywhereAndWritesTheEditedMetadata)
+{
+    Browser browser;
+    const auto pad = browser.addPreset ("One/Pad.zylkrin", "author=\"Old\" tags=\"x\"");
+    browser.favourites().replaceWithText ("One x Pad");
+    browser.show();
+    browser.scan();
+    browser.selectRows ({ "Pad" });
+
+    browser.type (browser.browser->nameField, " Lead ");
+    EXPECT_TRUE (browser.saveShown());
+    browser.type (browser.info().tagsEditor, "Bass, bass;Pad  lead");
+    browser.click (browser.browser->saveButton);
+
+    const auto lead = pad.getSiblingFile ("Lead.zylkrin");
+    EXPECT_FALSE (pad.exists());
+    EXPECT_EQ (lead.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<ZYL-Krin version=\"3\" author=\"Old\" tags=\"Bass Pad lead\"/>\r\n");
+    EXPECT_EQ (browser.list().allPresets[0].fullPath, lead.getFullPathName());
+    EXPECT_EQ (browser.list().shownPresets[0].displayName, "Lead");
+    EXPECT_EQ (browser.list().shownPresets[0].tagList, juce::StringArray ("Bass", "Pad", "lead"));
+    EXPECT_EQ (browser.loader.fullPath, lead.getFullPathName());
+    EXPECT_EQ (browser.loader.name, "Lead");
+    EXPECT_EQ (browser.favourites().loadFileAsString(), "One Bass Lead");
+    EXPECT_FALSE (browser.info().tagsChanged);
+    EXPECT_FALSE (browser.saveShown());
+}
+
+namespace
+{
+struct RefusedRenameCase
+{
+    const char* typedName;
+    const char* why;
+};
+
+class BrowserSaveRefusedRename : public ::testing::TestWithParam<RefusedRenameCase>
+{
+};
+
+void PrintTo (const RefusedRenameCase& c, std::ostream* out) { *out << c.why; }
+} // namespace
+
+TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsTheyWere)
+{
+    Browser browser;
+    const auto pad = browser.addPreset ("One/Pad.zylkrin");
+    const auto bass = browser.addPreset ("One/Bass.zylkrin", "author=\"B\"");
+    browser.favourites().replaceWithText ("One  Pad");
+    browser.show();
+    browser.scan();
+    browser.selectRows ({ "Pad" });
+    const auto changesBefore = browser.loader.changes;
+
+    browser.type (browser.browser->nameField, GetParam().typedName);
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_TRUE (pad.existsAsFile()) << GetParam().why;
+    EXPECT_EQ (bass.loadFileAsString(), "<ZYL-Krin version=\"3\" author=\"B\"/>");
+    EXPECT_EQ (browser.root.findChildFiles (juce::File::findFiles, true, "*.zylkrin").size(), 2);
+    EXPECT_EQ (browser.list().allPresets[browser.rowOf ("Pad")].fullPath, pad.getFullPathName());
+    EXPECT_EQ (browser.list().shownPresets[browser.rowOf ("Pad")].displayName, "Pad");
+    EXPECT_EQ (browser.favourites().loadFileAsString(), "One  Pad");
+    EXPECT_EQ (browser.loader.changes, changesBefore);
+    EXPECT_EQ (browser.loader.fullPath, pad.getFullPathName());
+    EXPECT_EQ (browser.browser->nameField.getText(), "Pad");
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveRefusedRename,
+                          ::testing::Values (RefusedRenameCase { "Bass", "another preset's name" },
+                                             RefusedRenameCase { "../Pad", "a name leaving the folder" },
+                                             RefusedRenameCase { "   ", "an empty name" },
+                                             RefusedRenameCase { "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn",
+                                                                 "a name the file system refuses: the move fails" }));
+
+TEST (BrowserSave, AChangedNameWithoutASelectedRowRenamesNothingAndLeavesTheProcessorAlone)
+{
+    Browser browser;
+    const auto pad = browser.addPreset ("One/Pad.zylkrin");
+    browser.loader.fullPath = pad.getFullPathName();
+    browser.loader.name = "Pad";
+    browser.show();
+    browser.scan();
+    browser.list().presetTable.deselectAllRows();
+    pumpMessagesFor (30);
+
+    browser.type (browser.browser->nameField, "Lead");
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_TRUE (pad.existsAsFile());
+    EXPECT_EQ (browser.loader.changes, 0);
+    EXPECT_EQ (browser.loader.fullPath, pad.getFullPathName());
+    EXPECT_EQ (browser.loader.name, "Pad");
+    EXPECT_EQ (browser.root.findChildFiles (juce::File::findFiles, true, "*.zylkrin").size(), 1);
+}
+
+TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndStopsAtAVanishedOne)
+{
+    Browser browser;
+    const auto a = browser.addPreset ("One/a.zylkrin", "author=\"A\" soundbank=\"S\"");
+    const auto b = browser.addPreset ("One/b.zylkrin", "author=\"B\"");
+    const auto c = browser.addPreset ("One/c.zylkrin", "author=\"C\"");
+    browser.show();
+    browser.scan();
+    browser.selectRows ({ "a", "b", "c" });
+    browser.type (browser.info().authorEditor, " Everyone ");
+    b.deleteFile();
+
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_EQ (a.loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                     "<ZYL-Krin version=\"3\" author=\"Everyone\" soundbank=\"S\"/>\r\n");
+    EXPECT_EQ (c.loadFileAsString(), "<ZYL-Krin version=\"3\" author=\"C\"/>");
+    EXPECT_TRUE (browser.info().authorChanged);
+    EXPECT_EQ (browser.info().authorEditor.getText(), " Everyone ");
+    EXPECT_FALSE (browser.saveShown());
+
+    b.replaceWithText ("<ZYL-Krin version=\"3\"/>");
+    browser.type (browser.info().authorEditor, "All");
+    browser.click (browser.browser->saveButton);
+    for (const auto& file : { a, b, c })
+        EXPECT_TRUE (file.loadFileAsString().contains ("author=\"All\"")) << file.getFileName();
+    EXPECT_FALSE (browser.info().authorChanged);
+}
+
+TEST (SaveDialog, ProposesTheCurrentNameInTheCurrentFolderAndAddsTheExtension)
+{
+    Browser browser;
+    const auto current = browser.addPreset ("One/Pad.zylkrin");
+    browser.loader.fullPath = current.getFullPathName();
+    browser.loader.name = "Pad";
+
+    browser.browser->savePreset();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() != nullptr; }));
+    auto* fileBrowser = FileDialogDriver::openFileBrowser();
+    EXPECT_EQ (fileBrowser->getRoot(), current.getParentDirectory());
+    EXPECT_TRUE (fileBrowser->isSaveMode());
+
+    fileBrowser->setFileName ("Foo.txt");
+    ASSERT_TRUE (FileDialogDriver::pressButton ("Save"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.loader.saved.size() == 1; }));
+
+    EXPECT_EQ (browser.loader.saved[0], current.getSiblingFile ("Foo.txt.zylkrin").getFullPathName());
+}
+
+TEST (SaveDialog, KeepsAPresetExtensionInAnyCaseAndCancelDoesNothing)
+{
+    Browser browser;
+
+    browser.browser->savePreset();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() != nullptr; }));
+    EXPECT_EQ (FileDialogDriver::openFileBrowser()->getRoot(), browser.root);
+    FileDialogDriver::openFileBrowser()->setFileName ("Foo.ZYLKRIN");
+    ASSERT_TRUE (FileDialogDriver::pressButton ("Save"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.loader.saved.size() == 1; }));
+    EXPECT_EQ (browser.loader.saved[0], browser.root.getChildFile ("Foo.ZYLKRIN").getFullPathName());
+
+    browser.browser->savePreset();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() != nullptr; }));
+    ASSERT_TRUE (FileDialogDriver::pressButton ("Cancel"));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() == nullptr; }));
+    EXPECT_EQ (browser.loader.saved.size(), 1);
+}

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file side of the browser's SAVE: renaming a preset without ever deleting or overwriting a file,
+// the attributes written for the edited fields, and the tags as the user typed them.
+#include "presets/PresetFileChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+const std::string tooLongName (300, 'n');
+const juce::String presetText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                               "<ZYL-Krin version=\"3\" presetName=\"Pad\" volume=\"0.5\" author=\"Old\"/>\r\n");
+
+struct PresetFolder
+{
+    PresetFolder()
+    {
+        folder.createDirectory();
+        pad().replaceWithText (presetText);
+        bass().replaceWithText ("bass file");
+    }
+
+    ~PresetFolder() { root.deleteRecursively(); }
+
+    juce::File pad() const { return folder.getChildFile ("Pad.zylkrin"); }
+    juce::File bass() const { return folder.getChildFile ("Bass.zylkrin"); }
+    int numFiles() const { return root.getNumberOfChildFiles (juce::File::findFiles, "*") + folder.getNumberOfChildFiles (juce::File::findFiles, "*"); }
+
+    const juce::File root { juce::File::createTempFile ("renames") };
+    const juce::File folder { root.getChildFile ("Bank") };
+};
+} // namespace
+
+namespace
+{
+struct RefusedName
+{
+    const char* name;
+    const char* why;
+};
+
+class RefusedRename : public ::testing::TestWithParam<RefusedName>
+{
+};
+
+void PrintTo (const RefusedName& c, std::ostream* out) { *out << c.why; }
+} // namespace
+
+TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
+{
+    const PresetFolder presets;
+
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), GetParam().name), juce::File()) << GetParam().why;
+
+    EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
+    EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
+    EXPECT_EQ (presets.numFiles(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names, RefusedRename,
+    ::testing::Values (RefusedName { "Bass", "names another existing preset" },
+                       RefusedName { "  Bass ", "names another existing preset once trimmed" },
+                       RefusedName { "", "empty" },
+                       RefusedName { "   ", "blank" },
+                       RefusedName { "../Pad", "climbs out of the folder" },
+                       RefusedName { "..", "the parent folder" },
+                       RefusedName { "x..y", "holds .." },
+                       RefusedName { "Sub/Pad", "holds a separator" },
+                       RefusedName { "Sub\\Pad", "holds a backslash" },
+                       RefusedName { "/tmp/Pad", "an absolute path" },
+                       RefusedName { tooLongName.c_str(), "too long for the file system: the move fails" }));
+
+TEST (PresetRename, MovesTheFileToTheTrimmedNameInItsFolderKeepingTheExtension)
+{
+    const PresetFolder presets;
+
+    const auto renamed = PresetFileChanges::renamePreset (presets.pad(), "  Warm Lead ");
+
+    EXPECT_EQ (renamed, presets.folder.getChildFile ("Warm Lead.zylkrin"));
+    EXPECT_EQ (renamed.loadFileAsString(), presetText);
+    EXPECT_FALSE (presets.pad().exists());
+    EXPECT_EQ (presets.numFiles(), 2);
+}
+
+TEST (PresetRename, TakesNewLetterCaseOnACaseSensitiveFileSystem)
+{
+    const PresetFolder presets;
+
+    const auto renamed = PresetFileChanges::renamePreset (presets.pad(), "PAD");
+
+    EXPECT_EQ (renamed.getFileName(), "PAD.zylkrin");
+    EXPECT_EQ (renamed.loadFileAsString(), presetText);
+    EXPECT_FALSE (presets.pad().exists());
+}
+
+TEST (PresetRename, RefusesANameThatReachesThePresetItselfAsOnACaseInsensitiveFileSystem)
+{
+    // A second link to the same file is what a case-insensitive file system shows under "PAD".
+    const PresetFolder presets;
+    const auto sameFile = presets.folder.getChildFile ("PAD.zylkrin");
+    ASSERT_EQ (link (presets.pad().getFullPathName().toRawUTF8(), sameFile.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), "PAD"), juce::File());
+    EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
+}
+
+TEST (PresetRename, RefusesANameTakenByADanglingLink)
+{
+    const PresetFolder presets;
+    ASSERT_TRUE (presets.folder.getChildFile ("Nowhere").createSymbolicLink (presets.folder.getChildFile ("Lead.zylkrin"), false));
+
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), "Lead"), juce::File());
+    EXPECT_TRUE (presets.pad().existsAsFile());
+}
+
+TEST (PresetRename, RenamesNothingWithoutAnExistingPresetFile)
+{
+    const PresetFolder presets;
+
+    EXPECT_EQ (PresetFileChanges::renamePreset (juce::File(), "Lead"), juce::File());
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.folder.getChildFile ("Gone.zylkrin"), "Lead"), juce::File());
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.folder, "Lead"), juce::File());
+    EXPECT_EQ (presets.numFiles(), 2);
+    EXPECT_TRUE (presets.folder.exists());
+}
+
+namespace
+{
+struct TagsCase
+{
+    const char* typed;
+    const char* written;
+};
+
+class TagsNormalisation : public ::testing::TestWithParam<TagsCase>
+{
+};
+
+void PrintTo (const TagsCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+} // namespace
+
+TEST_P (TagsNormalisation, WritesTheTagsJoinedBySingleBlanks)
+{
+    EXPECT_EQ (PresetFileChanges::normaliseTags (juce::String::fromUTF8 (GetParam().typed)),
+               juce::String::fromUTF8 (GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P (Typed, TagsNormalisation,
+                          ::testing::Values (TagsCase { "Bass, bass;Pad  lead", "Bass Pad lead" },
+                                             TagsCase { " , ,;; ,", "" },
+                                             TagsCase { "", "" },
+                                             TagsCase { "  dark\t  ", "dark" },
+                                             TagsCase { "a;b,c d", "a b c d" },
+                                             TagsCase { "pad PAD Pad keys", "pad keys" },
+                                             TagsCase { "鍵盤 Ärger 鍵盤", "鍵盤 Ärger" }));
+
+TEST (PresetMetadata, EditedFieldsGiveTheirAttributesInOrderWithTheirOwnTrimming)
+{
+    const auto attributes = PresetFileChanges::editedAttributes ({ true, "  Me  " }, { false, "ignored" },
+                                                                 { true, "b, a;b" }, { true, "  as typed\n" });
+
+    const std::vector<PresetFileChanges::Attribute> expected { { "author", "Me" },
+                                                               { "tags", "b a" },
+                                                               { "description", "  as typed\n" } };
+    EXPECT_EQ (attributes, expected);
+    EXPECT_TRUE (PresetFileChanges::editedAttributes ({}, {}, {}, {}).empty());
+}
+
+TEST (PresetMetadata, SetsAttributesInPlaceAppendsNewOnesAndWritesThePresetTextForm)
+{
+    const PresetFolder presets;
+
+    ASSERT_TRUE (PresetFileChanges::writeAttributes (presets.pad(), { { "tags", "" }, { "author", "New" } }));
+
+    EXPECT_EQ (presets.pad().loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<ZYL-Krin version=\"3\" presetName=\"Pad\" volume=\"0.5\" author=\"New\" tags=\"\"/>\r\n");
+}
+
+TEST (PresetMetadata, RewritesTheFileInTheTextFormEvenWithoutEdits)
+{
+    const PresetFolder presets;
+    presets.pad().replaceWithText ("<ZYL-Krin   version='3'\n/>");
+
+    ASSERT_TRUE (PresetFileChanges::writeAttributes (presets.pad(), {}));
+
+    EXPECT_EQ (presets.pad().loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<ZYL-Krin version=\"3\"/>\r\n");
+}
+
+TEST (PresetMetadata, LeavesAFileThatIsNoXmlUntouched)
+{
+    const PresetFolder presets;
+
+    EXPECT_FALSE (PresetFileChanges::writeAttributes (presets.bass(), { { "author", "New" } }));
+    EXPECT_FALSE (PresetFileChanges::writeAttributes (presets.folder.getChildFile ("Gone.zylkrin"), {}));
+
+    EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
+    EXPECT_EQ (presets.numFiles(), 2);
+}

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scan's hand-over between its worker and the message thread: a scan replaced while it runs, many
+// scans started in a row, and the list destroyed in the middle of a scan. The worker is held at known
+// points through the list's test seam.
+#include "tests/unit/PresetListFixture.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+class PresetScanConcurrencyTest : public PresetListFixture
+{
+protected:
+    PresetScanConcurrencyTest()
+    {
+        for (int i = 0; i < 40; ++i)
+            firstFiles.add (writePreset ("First/" + juce::String (i) + ".zylkrin"));
+
+        for (int i = 0; i < 25; ++i)
+            secondFiles.add (writePreset ("Second/" + juce::String (i) + ".zylkrin"));
+    }
+
+    // True when the records are exactly one complete scan of these files, in order.
+    bool holdsExactly (const juce::Array<juce::File>& files) const
+    {
+        if (list->allPresets.size() != files.size() || list->shownPresets.size() != files.size())
+            return false;
+
+        for (int i = 0; i < files.size(); ++i)
+            if (list->allPresets[i].fullPath != files[i].getFullPathName() || list->allPresets[i].fileIndex != i
+                || list->shownPresets[i].fileIndex != i)
+                return false;
+
+        return true;
+    }
+
+    juce::Array<juce::File> firstFiles, secondFiles;
+};
+
+TEST_F (PresetScanConcurrencyTest, AScanReplacedWhileRunningHandsOverNothing)
+{
+    juce::WaitableEvent reached, release;
+    list->beforeReadingPresetFile = [&] (int fileIndex)
+    {
+        if (fileIndex == 5)
+        {
+            reached.signal();
+            release.wait (10000);
+        }
+    };
+
+    list->loadList (firstFiles);
+    ASSERT_TRUE (reached.wait (10000));
+
+    // The replacing scan is queued behind the held one; the held one then runs on to its end.
+    list->beforeReadingPresetFile = nullptr;
+    list->loadList (secondFiles);
+    release.signal();
+
+    ASSERT_TRUE (list->waitForScanJobs (10000));
+    list->handleUpdateNowIfNeeded();
+    EXPECT_TRUE (list->presetsLoaded);
+    EXPECT_TRUE (holdsExactly (secondFiles));
+
+    // Nothing of the first scan arrives later either.
+    list->presetsLoaded = false;
+    pumpMessagesFor (50);
+    EXPECT_FALSE (list->presetsLoaded);
+    EXPECT_TRUE (holdsExactly (secondFiles));
+}
+
+TEST_F (PresetScanConcurrencyTest, RapidReloadsDeliverOnlyCompleteScans)
+{
+    list->beforeReadingPresetFile = [] (int) { std::this_thread::yield(); };
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto& files = (round % 2 == 0) ? firstFiles : secondFiles;
+        list->loadList (files);
+        pumpMessagesFor (round % 7);
+
+        // Whatever has been taken over by now is one whole scan.
+        if (list->presetsLoaded)
+        {
+            EXPECT_TRUE (holdsExactly (firstFiles) || holdsExactly (secondFiles)) << "round " << round;
+        }
+
+        list->presetsLoaded = false;
+    }
+
+    ASSERT_TRUE (list->waitForScanJobs (10000));
+    list->handleUpdateNowIfNeeded();
+    EXPECT_TRUE (holdsExactly (secondFiles));
+}
+
+TEST_F (PresetScanConcurrencyTest, ClearDropsTheRunningScan)
+{
+    list->beforeReadingPresetFile = [] (int) { juce::Thread::sleep (1); };
+    list->loadList (firstFiles);
+    list->clear();
+
+    ASSERT_TRUE (list->waitForScanJobs (10000));
+    pumpMessagesFor (30);
+    EXPECT_FALSE (list->presetsLoaded);
+    EXPECT_TRUE (list->allPresets.isEmpty());
+}
+
+TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
+{
+    std::atomic<int> filesRead { 0 };
+    juce::WaitableEvent reached, release;
+    list->beforeReadingPresetFile = [&] (int fileIndex)
+    {
+        if (fileIndex == 3)
+        {
+            reached.signal();
+            release.wait (10000);
+        }
+
+        ++filesRead;
+    };
+
+    list->loadPresetFolder ("zylkrin");
+    ASSERT_TRUE (reached.wait (10000));
+
+    // The destructor starts while the worker is held inside the scan; it is let go from elsewhere.
+    std::thread releaser ([&] { juce::Thread::sleep (50); release.signal(); });
+    list.reset();
+    const int readWhenDestroyed = filesRead.load();
+    releaser.join();
+
+    // The worker left at its next file and delivers nothing to the destroyed list.
+    pumpMessagesFor (50);
+    EXPECT_EQ (filesRead.load(), readWhenDestroyed);
+    EXPECT_LE (readWhenDestroyed, 5);
+}
+
+TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunningOne)
+{
+    std::atomic<int> filesRead { 0 };
+    juce::WaitableEvent reached;
+    list->beforeReadingPresetFile = [&] (int)
+    {
+        reached.signal();
+        ++filesRead;
+        juce::Thread::sleep (2);
+    };
+
+    list->loadList (firstFiles);
+    ASSERT_TRUE (reached.wait (10000));
+    list->loadList (secondFiles);
+    list->loadList (firstFiles);
+    list.reset();
+
+    const int readWhenDestroyed = filesRead.load();
+    pumpMessagesFor (50);
+    EXPECT_EQ (filesRead.load(), readWhenDestroyed) << "no queued scan ran after the list went";
+    EXPECT_LT (readWhenDestroyed, firstFiles.size());
+}
+} // namespace
