@@ -67,6 +67,20 @@ void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bo
         textColour = juce::Colour (0xff777777);
 
     g.setColour (textColour);
-    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold));
-    g.drawText (buttonText, 4, 0, getWidth() - 8, getHeight(), juce::Justification::centred, true);
+    g.setFont (captionFont (getWidth() - 2 * captionInset));
+    g.drawText (buttonText, captionInset, 0, getWidth() - 2 * captionInset, getHeight(), juce::Justification::centred, true);
+}
+
+juce::Font ZylFileBrowserTextButtonComponent::captionFont (int captionWidth) const
+{
+    // A caption wider than its button is drawn smaller until it fits: the narrow buttons of a small
+    // panel would otherwise show "OPEN FO..." for "OPEN FOLDER...".
+    const juce::Font font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold);
+    const auto textWidth = font.getStringWidthFloat (buttonText);
+
+    if (textWidth <= (float) captionWidth || captionWidth <= 0)
+        return font;
+
+    // A hair below the proportional height, since the laid-out width does not shrink exactly with it.
+    return font.withHeight (font.getHeight() * 0.98f * (float) captionWidth / textWidth);
 }

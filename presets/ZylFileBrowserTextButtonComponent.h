@@ -22,7 +22,12 @@ public:
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
     void timerCallback() override;
 
+    // The caption's font: bold, 22 x the scale high, or smaller so that the whole caption fits this width.
+    juce::Font captionFont (int captionWidth) const;
+
     static constexpr int flashMilliseconds = 200;
+    // Room left free on both sides of the caption.
+    static constexpr int captionInset = 4;
 
     bool flashOnClick = false;
     juce::String buttonText;

@@ -28,6 +28,10 @@ enum Column
 // and laying out all of them would cost a frame for every repaint of their row.
 constexpr int longestCellText = 1024;
 
+// Where a cell's text starts, and the room it leaves before the cell's right edge.
+constexpr int cellTextLeft = 20;
+constexpr int cellTextRightGap = 4;
+
 juce::String getCellText (const PresetData& record, int columnId)
 {
     switch (columnId)
@@ -355,7 +359,13 @@ void ZylPresetListBox::resized()
     header.setColumnWidth (starColumn, starWidth);
     header.setColumnWidth (nameColumn, (int) (width / 2.15 - starWidth));
     header.setColumnWidth (tagsColumn, width / 4);
-    header.setColumnWidth (soundbankColumn, width / 2);
+
+    // The soundbank column takes what the others leave beside the vertical scroll bar, so that the
+    // table fits its width: half the width, as the other columns were sized, would push it past the
+    // right edge, cut its header off mid-letter and make the whole table scroll sideways.
+    const int othersWidth = header.getColumnWidth (starColumn) + header.getColumnWidth (nameColumn)
+                            + header.getColumnWidth (tagsColumn);
+    header.setColumnWidth (soundbankColumn, width - othersWidth - presetTable.getViewport()->getScrollBarThickness());
 }
 
 int ZylPresetListBox::getNumRows()
@@ -389,8 +399,10 @@ void ZylPresetListBox::paintCell (juce::Graphics& g, int rowNumber, int columnId
         return;
     }
 
-    // The area reaches past the cell's right edge; the table clips every cell to its own bounds.
-    g.drawText (getCellText (record, columnId), 20, 0, width - 4, height, juce::Justification::centredLeft, true);
+    // The area ends inside the cell, so that a text too long for it ends in a visible ellipsis
+    // instead of being cut off at the cell's edge ("AM6070 Drive II" would look like "AM6070 Drive").
+    g.drawText (getCellText (record, columnId), cellTextLeft, 0, width - cellTextLeft - cellTextRightGap, height,
+                juce::Justification::centredLeft, true);
 }
 
 void ZylPresetListBox::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)

@@ -116,33 +116,8 @@ void Params::setupParam (const juce::String& id, const juce::String& name, float
         juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
     heldBy->store (parameter.get());
 
-    auto* added = treeState->createAndAddParameter (std::move (parameter));
-    added->addListener (this);
-    parameterMap.set (id, added);
+    parameterMap.set (id, treeState->createAndAddParameter (std::move (parameter)));
 }
-
-Params::~Params()
-{
-    for (juce::HashMap<juce::String, juce::AudioProcessorParameter*>::Iterator i (parameterMap); i.next();)
-        i.getValue()->removeListener (this);
-}
-
-void Params::closeUndoStep()
-{
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        return;
-
-    // Copying the state is the tree's public way of taking in its pending parameter values.
-    treeState->copyState();
-    undoManager.beginNewTransaction();
-}
-
-void Params::parameterGestureChanged (int, bool)
-{
-    closeUndoStep();
-}
-
-void Params::parameterValueChanged (int, float) {}
 
 float Params::getValue (const juce::String& id)
 {

@@ -10,26 +10,22 @@
 
 // The plug-in's 21 host parameters inside one parameter tree state. The ids are persistent: they name
 // the attributes of preset files and host states and the host's automation lanes.
-class Params : private juce::AudioProcessorParameter::Listener
+class Params
 {
 public:
     using ValueToText = std::function<juce::String (float)>;
     using TextToValue = std::function<float (const juce::String&)>;
 
     explicit Params (juce::AudioProcessor& processor);
-    ~Params() override;
 
     float getValue (const juce::String& id);
-
-    // Records every parameter change still waiting for the tree in the open undo step and starts a new
-    // one, so that the next changes undo on their own. The tree takes parameter changes on a timer of
-    // its own, up to half a second late; without this, two quick gestures, or a gesture and a preset
-    // load, would land in one step. Message thread only; elsewhere it does nothing.
-    void closeUndoStep();
 
     juce::HashMap<juce::String, juce::AudioProcessorParameter*> parameterMap;
     std::unique_ptr<juce::AudioProcessorValueTreeState> treeState;
     juce::UndoManager undoManager;
+
+    // Cuts the undo history into steps; created with the state tree, gone before it.
+    std::unique_ptr<UndoStepGrouper> undoSteps;
 
     const juce::String volumeId { "volume" };
     const juce::String samplerateId { "samplerate" };
@@ -54,16 +50,9 @@ public:
     const juce::String ditherenabledId { "ditherenabled" };
 
 private:
-    // Each editor gesture is one undo step: closed when it begins and when it ends.
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-
     void setupParam (const juce::String& id, const juce::String& name, float maximum, float defaultValue,
                      ValueToText valueToText, TextToValue textToValue, bool isMeta);
     void createParameters();
-
-    // Keeps the undo history within its limits under automation; created with the state tree.
-    std::unique_ptr<UndoStepGrouper> undoSteps;
 
     JUCE_DECLARE_NON_COPYABLE (Params)
 };

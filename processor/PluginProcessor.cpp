@@ -208,9 +208,9 @@ void ZylAudioProcessor::loadPreset (juce::File file, bool)
     // Whatever the file holds, it becomes the current preset by path and name. The load is one undo step.
     programFullPath.set (file.getFullPathName());
     muteEngineWhileLoading();
-    params->closeUndoStep();
+    params->undoSteps->closeStep();
     loadPresetXml (xml.get());
-    params->closeUndoStep();
+    params->undoSteps->closeStep();
     programNameInternal.set (file.getFileNameWithoutExtension());
 }
 
@@ -356,13 +356,13 @@ juce::String ZylAudioProcessor::getDefaultPresetDirectory() { return properties-
 // they would be recorded on top of it and drop every step that redo could bring back.
 void ZylAudioProcessor::undo()
 {
-    params->closeUndoStep();
+    params->undoSteps->closeStep();
     params->undoManager.undo();
 }
 
 void ZylAudioProcessor::redo()
 {
-    params->closeUndoStep();
+    params->undoSteps->closeStep();
     params->undoManager.redo();
 }
 

@@ -18,6 +18,16 @@ UndoStepGrouper::~UndoStepGrouper()
     state.state.removeListener (this);
 }
 
+void UndoStepGrouper::closeStep()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Copying the state is the tree's public way of taking in its pending parameter values.
+    state.copyState();
+    undo.beginNewTransaction();
+}
+
 // The tree state writes changed values into its tree on the message thread, each through the undo
 // manager; every write outside a gesture that begins a batch opens a new transaction for it.
 void UndoStepGrouper::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
@@ -40,18 +50,15 @@ void UndoStepGrouper::parameterValueChanged (int, float)
 {
 }
 
+// Changes from before the gesture close the step before it, as changes outside gestures; the
+// gesture's last values reach the tree only with the tree state's next write, so closing the step
+// while the gesture still counts as open keeps them in the gesture's own step.
 void UndoStepGrouper::parameterGestureChanged (int, bool gestureIsStarting)
 {
+    closeStep();
+
     if (gestureIsStarting)
-    {
         ++openGestures;
-        return;
-    }
-
-    // The gesture's last values reach the tree only with the tree state's next write; writing them
-    // now keeps them in the gesture's own step.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        state.copyState();
-
-    --openGestures;
+    else
+        --openGestures;
 }

@@ -6,10 +6,11 @@
 #include <atomic>
 
 // Cuts the parameter changes that the tree state records for undo into steps: one per editor
-// gesture (the editor's attachments open it), and outside gestures one per batch of changes that
-// the tree state writes at once (host automation, mapped controllers, presets). Without it every
-// change after the last gesture would pile into that gesture's transaction, which the undo
-// manager's limits never trim, and one undo would take back all of it.
+// gesture (the editor's attachments open it) with the gesture's last value, one per preset load,
+// and outside gestures one per batch of changes that the tree state writes at once (host
+// automation, mapped controllers). Without it every change after the last gesture would pile into
+// that gesture's transaction, which the undo manager's limits never trim, and one undo would take
+// back all of it.
 class UndoStepGrouper : private juce::ValueTree::Listener,
                         private juce::AudioProcessorParameter::Listener,
                         private juce::AsyncUpdater
@@ -17,6 +18,12 @@ class UndoStepGrouper : private juce::ValueTree::Listener,
 public:
     UndoStepGrouper (juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager);
     ~UndoStepGrouper() override;
+
+    // Records every parameter change still waiting for the tree in the open step and starts a new
+    // one, so that the next changes undo on their own. The tree takes parameter changes on a timer
+    // of its own, up to half a second late; without this, two quick gestures, or a gesture and a
+    // preset load, would land in one step. Message thread only; elsewhere it does nothing.
+    void closeStep();
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

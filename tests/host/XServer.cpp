@@ -2,6 +2,7 @@
 #include "XServer.h"
 
 #include "HostError.h"
+#include "tests/unit/WindowManagerAtoms.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -46,24 +47,13 @@ XServer::XServer()
         throw HostError ("the X server has no XTEST extension to send pointer and key events with");
     }
 
-    internWindowManagerAtoms();
+    // This connection stays open while the session runs, so the server keeps the atoms.
+    internWindowManagerAtoms (display);
 }
 
 XServer::~XServer()
 {
     XCloseDisplay (display);
-}
-
-void XServer::internWindowManagerAtoms()
-{
-    // JUCE looks these atoms up without creating them; on a bare X server with no window manager
-    // they do not exist yet and JUCE's first window fails with BadAtom. This connection stays open
-    // while the session runs, so the server keeps them.
-    for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                        "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        XInternAtom (display, name, False);
-
-    XSync (display, False);
 }
 
 void XServer::movePointer (juce::Point<int> screenPosition)

@@ -29,7 +29,6 @@ public:
     juce::Image capture (juce::Rectangle<int> screenArea);
 
 private:
-    void internWindowManagerAtoms();
     void sendKey (unsigned int keyCode, bool down);
 
     _XDisplay* display = nullptr;

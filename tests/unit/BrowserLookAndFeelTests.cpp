@@ -229,4 +229,39 @@ TEST_F (TextButton, DisabledCaptionIsGrey)
     EXPECT_GT (countPixels (image, 0xff777777), 0);
     EXPECT_EQ (countPixels (image, 0xffaaaaaa), 0);
 }
+// A caption too wide for its button is drawn smaller, whole, rather than cut to "OPEN FO..."; one
+// that fits keeps the full size of 22 x the scale.
+TEST_F (TextButton, TheCaptionFitsItsButton)
+{
+    struct Case
+    {
+        const char* caption;
+        float scale;
+        int width;
+        bool fitsAtFullSize;
+    };
+
+    const Case cases[] = {
+        { "OPEN FOLDER...", 0.75f, 81, false },
+        { "OPEN FOLDER...", 1.0f, 53, false },
+        { "RELOAD", 0.75f, 81, true },
+        { "OPEN FOLDER...", 0.75f, 300, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.caption) + " at " + juce::String (c.width));
+        button.setupButton (c.caption, c.scale, true);
+        const int captionWidth = c.width - 2 * ZylFileBrowserTextButtonComponent::captionInset;
+        const auto font = button.captionFont (captionWidth);
+
+        EXPECT_LE (font.getStringWidthFloat (c.caption), (float) captionWidth);
+
+        if (c.fitsAtFullSize)
+            EXPECT_FLOAT_EQ (font.getHeight(), 22.0f * c.scale);
+        else
+            EXPECT_GT (font.getStringWidthFloat (c.caption), 0.9f * (float) captionWidth) << "no smaller than it needs to be";
+    }
+}
 } // namespace
+

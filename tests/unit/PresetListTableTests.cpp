@@ -235,6 +235,8 @@ TEST_F (PresetListTableTest, ScaleSetsRowHeaderScrollBarAndColumns)
     }
 }
 
+// The soundbank column takes what the others leave beside the 20-pixel scroll bar, within its limits,
+// so that at a usual width the table needs no sideways scrolling and its last header is not cut off.
 TEST_F (PresetListTableTest, LayoutSplitsTheWidthWithinTheColumnLimits)
 {
     struct Case
@@ -244,7 +246,8 @@ TEST_F (PresetListTableTest, LayoutSplitsTheWidthWithinTheColumnLimits)
     };
 
     const Case cases[] = {
-        { 800, { 40, 332, 200, 400 } },
+        { 800, { 40, 332, 200, 208 } },
+        { 1200, { 40, 518, 300, 322 } },
         { 3000, { 40, 1000, 500, 800 } },
         { 100, { 40, 100, 120, 50 } },
     };
@@ -296,5 +299,37 @@ TEST_F (PresetListTableTest, RowsAndCellsDrawInTheirColours)
 
     expectColour (starPixel (0), juce::Colour (0xff0ba9e3));
     expectColour (starPixel (1), juce::Colour (0xff565656).withAlpha (0.8f));
+}
+TEST_F (PresetListTableTest, ATextTooLongForItsCellEndsInAnEllipsisInsideTheCell)
+{
+    setRecords ({ makeRecord (0, "AM6070 Drive II with a long name", "Bank", "A long soundbank label", { "x", "y" }) });
+
+    for (const int columnId : { 2, 3, 4 })
+    {
+        SCOPED_TRACE (columnId);
+        constexpr int cellWidth = 100, cellHeight = 32;
+
+        // Drawn unclipped into an image twice the cell's width: nothing may land beyond the cell.
+        juce::Image image (juce::Image::ARGB, 2 * cellWidth, cellHeight, true);
+        {
+            juce::Graphics g (image);
+            list->paintCell (g, 0, columnId, cellWidth, cellHeight, false);
+        }
+
+        int rightmostInk = -1;
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    rightmostInk = juce::jmax (rightmostInk, x);
+
+        if (columnId == 3)
+        {
+            EXPECT_LT (rightmostInk, 60) << "short tags are drawn whole";
+            continue;
+        }
+
+        EXPECT_LT (rightmostInk, cellWidth - 2);
+        EXPECT_GT (rightmostInk, cellWidth - 20) << "the ellipsis ends near the cell's right edge";
+    }
 }
 } // namespace

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo step through editor gestures and preset loads one at a time, however quickly they
-// follow each other, and an undo never costs the steps that redo brings back.
+// follow each other, and an undo never costs the steps that redo brings back. Changes outside
+// gestures form steps of their own, and hours of automation keep the history within its limits.
 #include "tests/unit/MessagePump.h"
 #include "tests/unit/PresetFolderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <map>
 #include <memory>
 
 namespace
@@ -27,13 +30,19 @@ protected:
         return *processor->params->treeState->getParameter (id);
     }
 
-    // A drag as the editor's attachments make it: several values inside one gesture.
-    void drag (const char* id, std::initializer_list<float> plainValues)
+    // A drag as the editor's attachments make it: several values inside one gesture. A slow drag may
+    // see the tree state write the tree before each value; the last value reaches the tree only
+    // after the gesture has ended.
+    void drag (const char* id, std::initializer_list<float> plainValues, bool treeWrittenDuring = false)
     {
         auto& attachment = *attachments[id];
         attachment.beginGesture();
         for (const float v : plainValues)
+        {
+            if (treeWrittenDuring)
+                writeTree();
             attachment.setValueAsPartOfGesture (v);
+        }
         attachment.endGesture();
     }
 
@@ -66,6 +75,23 @@ protected:
     // What that timer does, at once.
     void takeIn() { processor->params->treeState->copyState(); }
 
+    // The same, and then whatever the message loop has pending.
+    void writeTree()
+    {
+        takeIn();
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    // One write of the tree state after every parameter moved, as host automation moves them.
+    void automateEveryParameter (juce::Random& random)
+    {
+        for (auto* p : processor->getParameters())
+            p->setValueNotifyingHost (random.nextFloat());
+        writeTree();
+    }
+
+    int undoableSteps() { return processor->params->undoManager.getUndoDescriptions().size(); }
+
     std::map<juce::String, std::unique_ptr<juce::ParameterAttachment>> attachments;
 };
 } // namespace
@@ -95,6 +121,18 @@ TEST_F (UndoSteps, QuickGesturesUndoOneAtATime)
 
     processor->undo();
     EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+}
+
+TEST_F (UndoSteps, AGestureIsOneStepWithItsLastValue)
+{
+    drag ("drive", { 0.2f, 0.4f, 0.6f }, true);
+    writeTree();
+    EXPECT_EQ (plain ("drive"), 0.6f);
+
+    processor->undo();
+    EXPECT_EQ (plain ("drive"), 0.0f);
+    processor->redo();
+    EXPECT_EQ (plain ("drive"), 0.6f);
 }
 
 TEST_F (UndoSteps, RedoSurvivesTheTreeTakingInTheUndoneValues)
@@ -166,6 +204,45 @@ TEST_F (UndoSteps, GestureAfterAPresetLoadIsNotPartOfTheLoad)
 
     processor->undo();
     EXPECT_FLOAT_EQ (plain ("volume"), 0.1f);
+}
+
+TEST_F (UndoSteps, ChangesOutsideGesturesAreStepsOfTheirOwn)
+{
+    drag ("drive", { 0.5f }, true);
+    writeTree();
+    parameter ("volume").setValueNotifyingHost (0.1f);
+    writeTree();
+    parameter ("volume").setValueNotifyingHost (0.2f);
+    writeTree();
+
+    processor->undo();
+    EXPECT_EQ (plain ("volume"), 0.1f);
+    EXPECT_EQ (plain ("drive"), 0.5f);
+    processor->undo();
+    processor->undo();
+    EXPECT_EQ (plain ("drive"), 0.0f);
+}
+
+TEST_F (UndoSteps, HoursOfAutomationKeepTheHistoryWithinItsLimits)
+{
+    // The tree state writes at most 50 times a second: 360,000 writes are two hours of automating
+    // all 21 parameters. The history stops growing with its first 100 steps.
+    constexpr int writesPerHour = 50 * 3600;
+    juce::Random random (3);
+    drag ("drive", { 0.5f }, true);
+
+    for (int write = 0; write < 500; ++write)
+        automateEveryParameter (random);
+    const int stepsAfterTenSeconds = undoableSteps();
+    const auto heapAfterTenSeconds = mallinfo2().uordblks;
+
+    for (int write = 500; write < 2 * writesPerHour; ++write)
+        automateEveryParameter (random);
+
+    EXPECT_LE (undoableSteps(), 101);
+    EXPECT_EQ (undoableSteps(), stepsAfterTenSeconds);
+    EXPECT_LE (processor->params->undoManager.getNumActionsInCurrentTransaction(), 21);
+    EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
 }
 
 TEST_F (UndoSteps, NothingToUndoOrRedoChangesNothing)

@@ -1,51 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "HostTest.h"
-#include "VirtualDisplay.h"
-
-#include <juce_graphics/juce_graphics.h>
+#include "EditorSessionFixtures.h"
 
 namespace
 {
-constexpr int volumeIndex = 0;
-
-std::vector<std::string> editorCommand (const Deliverable& deliverable, const std::vector<std::string>& steps)
-{
-    std::vector<std::string> arguments { "editor", deliverable.path };
-    arguments.insert (arguments.end(), steps.begin(), steps.end());
-    return arguments;
-}
-
-// Every session runs on an X server of the test's own (see VirtualDisplay).
-class EditorSessionTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
-{
-protected:
-    HostProcess::Result runSession (const std::vector<std::string>& steps, const HostProcess::Environment& environment)
-    {
-        return host.run (editorCommand (GetParam(), steps), environment);
-    }
-
-    HostProcess::Result runSession (const std::vector<std::string>& steps)
-    {
-        return runSession (steps, { { "DISPLAY", display.name() } });
-    }
-
-    // The session's JSON; fails the test when the session fails.
-    juce::var session (const std::vector<std::string>& steps)
-    {
-        const auto result = runSession (steps);
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-
-        juce::var json;
-        const auto parsed = juce::JSON::parse (juce::String (result.out), json);
-        EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << result.out;
-        return json;
-    }
-
-    std::string path (const char* name) const { return files.file (name).getFullPathName().toStdString(); }
-
-    VirtualDisplay display;
-};
-
 TEST_P (EditorSessionTest, ReportsTheEditorSizeTheProgramAndTheParametersAsInfoListsThem)
 {
     const auto json = session ({ "--set", "Volume=0.25" });
@@ -117,7 +74,6 @@ TEST_P (EditorStepFailureTest, FailsWithAMessageAndPrintsNoResult)
 constexpr int mulawIndex = 3;
 constexpr int reconstructionModeIndex = 7;
 constexpr int volumeKnobIndex = volumeIndex;
-constexpr double volumeDefault = 0.6666667;
 constexpr int drywetIndex = 15;
 constexpr int oversamplingIndex = 19;
 
@@ -129,36 +85,6 @@ const std::string modeSelector = "64,272";
 // The selector's list opens below it, one 30-pixel row per mode: HOLD, VARIABLE, LINEAR, SINC-8.
 const std::string linearInTheModeList = "60,365";
 
-class EditorPageTest : public EditorSessionTest
-{
-protected:
-    juce::File settingsFile() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin.xml"); }
-
-    void storeScale (const juce::String& scale)
-    {
-        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                                     "  <VALUE name=\"scale\" val=\"" + scale + "\"/>\n</PROPERTIES>\n"));
-    }
-
-    double storedScale() const
-    {
-        const auto settings = juce::parseXML (settingsFile());
-
-        if (settings != nullptr)
-            for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-                if (value->getStringAttribute ("name") == "scale")
-                    return value->getDoubleAttribute ("val");
-
-        ADD_FAILURE() << "no scale in " << settingsFile().getFullPathName();
-        return 0.0;
-    }
-
-    static double valueOf (const juce::var& json, int index)
-    {
-        return (double) parameterList (json)[index]["value"];
-    }
-};
 
 TEST_P (EditorPageTest, OpensAtTheStoredScale)
 {
@@ -315,52 +241,6 @@ const std::string firstPresetInTheMenu = "100,75";
 const std::string secondPresetInTheMenu = "100,96";
 const std::string undoIcon = "370,18";
 const std::string redoIcon = "398,18";
-
-// Parameter ids in the host's parameter order.
-const char* const parameterIds[] = { "volume", "samplerate", "recordingvolume", "mulaw", "mulawdeltamode", "bits",
-                                     "bias", "reconstructionmode", "recosntructionfilter1", "recosntructionfilter2",
-                                     "jitter", "hiss", "low", "drive", "drivein", "drywet", "enableEq",
-                                     "stereojitter", "adcQuality", "oversamplingEnabled", "ditherenabled" };
-
-class PresetBarSessionTest : public EditorPageTest
-{
-protected:
-    juce::File presetFolder() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin/presets"); }
-
-    // A folder of the user's own, whose top level holds A (volume 0.1) and B (volume 0.9); its
-    // subfolder keeps the factory presets out.
-    void makeOwnPresets()
-    {
-        ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
-        for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
-            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
-                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
-                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
-    }
-
-    // Every parameter of the session holds the value the preset file gives it (its default where the
-    // file has none), as loading converts the values of a version-1 file: the sample rate to its wider
-    // range, the jitter to a tenth.
-    static void expectValuesOf (const juce::File& presetFile, const juce::var& json)
-    {
-        const auto preset = juce::parseXML (presetFile);
-        ASSERT_NE (preset, nullptr) << presetFile.getFullPathName();
-        const bool versionOne = preset->getIntAttribute ("version", 1) == 1;
-
-        for (int index = 0; index < (int) std::size (parameterIds); ++index)
-        {
-            const juce::String id (parameterIds[index]);
-            auto expected = preset->getDoubleAttribute (id, (double) parameterList (json)[index]["default"]);
-
-            if (versionOne && id == "samplerate")
-                expected = (expected * 43100.0 + 500.0) / 47500.0;
-            if (versionOne && id == "jitter")
-                expected /= 10.0;
-
-            EXPECT_NEAR (valueOf (json, index), expected, 1.0e-5) << id;
-        }
-    }
-};
 
 TEST_P (PresetBarSessionTest, RightArrowLoadsTheNextFactoryPreset)
 {
