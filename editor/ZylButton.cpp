@@ -12,28 +12,29 @@ ZylButton::~ZylButton() = default;
 
 void ZylButton::mouseDown (const juce::MouseEvent& event)
 {
-    isPressed = true;
-
-    if (! momentary)
-    {
-        juce::Button::mouseDown (event);
-        return;
-    }
-
-    setToggleState (true, juce::sendNotification);
-    repaint();
+    followMouse (event, true);
 }
 
 void ZylButton::mouseUp (const juce::MouseEvent& event)
 {
-    isPressed = false;
+    followMouse (event, false);
+}
+
+// A latching button leaves the click to the framework; a momentary one is on exactly while held.
+void ZylButton::followMouse (const juce::MouseEvent& event, bool isDown)
+{
+    isPressed = isDown;
 
     if (! momentary)
     {
-        juce::Button::mouseUp (event);
+        if (isDown)
+            juce::Button::mouseDown (event);
+        else
+            juce::Button::mouseUp (event);
+
         return;
     }
 
-    setToggleState (false, juce::sendNotification);
+    setToggleState (isDown, juce::sendNotification);
     repaint();
 }

@@ -20,5 +20,7 @@ protected:
     bool isPressed = false;
 
 private:
+    void followMouse (const juce::MouseEvent&, bool isDown);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylButton)
 };

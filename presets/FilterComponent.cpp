@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/FilterComponent.h"
 
+#include "presets/ZylBrowserLookAndFeel.h"
+
 #include <cmath>
 
 namespace
@@ -9,7 +11,6 @@ const juce::Colour selectedFill (0xffaaaaaa);
 const juce::Colour unselectedFill (0x33aaaaaa);
 const juce::Colour selectedText (0xff121212);
 const juce::Colour unselectedText (0xffaaaaaa);
-constexpr float fontHeight = 22.0f;
 constexpr float horizontalPadding = 40.0f;
 constexpr float chipHeight = 32.0f;
 } // namespace
@@ -33,7 +34,7 @@ juce::String FilterComponent::shortenLabel (const juce::String& label)
 
 void FilterComponent::setScaling (float scaling)
 {
-    chipFont = juce::Font (fontHeight * scaling, juce::Font::plain);
+    chipFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::plain);
 
     const int textWidth = (int) std::ceil (chipFont.getStringWidthFloat (filterLabel));
     setSize ((int) ((float) textWidth + horizontalPadding * scaling), (int) (chipHeight * scaling));

@@ -3,19 +3,18 @@
 
 #include "presets/PresetData.h"
 #include "presets/PresetFileChanges.h"
+#include "presets/ZylBrowserLookAndFeel.h"
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 #include "presets/ZylPresetListBox.h"
 
 namespace
 {
-const juce::Colour editorBackground (0x66121212);
 constexpr float rowHeight = 32.0f;
 constexpr float captionWidth = 130.0f;
 constexpr float rowGap = 2.0f;
 constexpr float columnGap = 4.0f;
 // Panels this wide or narrower stack the four rows in one column.
 constexpr int oneColumnMaximumWidth = 350;
-constexpr float fontHeight = 22.0f;
 } // namespace
 
 PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font font, float initialScaling,
@@ -33,28 +32,24 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
 
     descriptionEditor.setMultiLine (true, true);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
-        editor->setColour (juce::TextEditor::backgroundColourId, editorBackground);
+    for (auto* editor : editors())
+    {
+        editor->setColour (juce::TextEditor::backgroundColourId, ZylBrowserLookAndFeel::editableFieldGround());
+        editor->setJustification (juce::Justification::topLeft);
+        editor->addListener (this);
+        addAndMakeVisible (editor);
+    }
 
     authorCaption.setText ("Author:", juce::dontSendNotification);
     soundbankCaption.setText ("Soundbank:", juce::dontSendNotification);
     tagsCaption.setText ("Tags:", juce::dontSendNotification);
     descriptionCaption.setText ("Description:", juce::dontSendNotification);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    for (auto* caption : captions())
     {
-        editor->setJustification (juce::Justification::topLeft);
-        editor->addListener (this);
-    }
-
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
         caption->setJustificationType (juce::Justification::centredLeft);
-
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
-        addAndMakeVisible (editor);
-
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
         addAndMakeVisible (caption);
+    }
 
     // The framework runs this after the button's listeners, so after the browser's own SAVE handling.
     saveButton.onClick = [this]
@@ -69,12 +64,22 @@ PresetInfoComponent::~PresetInfoComponent()
     saveButton.onClick = nullptr;
 }
 
+std::array<juce::TextEditor*, 4> PresetInfoComponent::editors()
+{
+    return { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor };
+}
+
+std::array<juce::Label*, 4> PresetInfoComponent::captions()
+{
+    return { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption };
+}
+
 void PresetInfoComponent::applyFont()
 {
-    for (auto* caption : { &authorCaption, &soundbankCaption, &tagsCaption, &descriptionCaption })
+    for (auto* caption : captions())
         caption->setFont (infoFont);
 
-    for (auto* editor : { &authorEditor, &soundbankEditor, &tagsEditor, &descriptionEditor })
+    for (auto* editor : editors())
     {
         editor->setFont (infoFont);
         editor->applyFontToAllText (infoFont);
@@ -84,7 +89,7 @@ void PresetInfoComponent::applyFont()
 void PresetInfoComponent::setScaling (float newScaling)
 {
     scaling = newScaling;
-    infoFont = juce::Font (fontHeight * scaling, juce::Font::bold);
+    infoFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
     applyFont();
     resized();
 }

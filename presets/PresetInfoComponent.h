@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class ZylPresetListBox;
 class ZylFileBrowserTextButtonComponent;
 
@@ -54,6 +56,10 @@ private:
     void clearChangedFlags();
     void setFieldTexts (const PresetData& record);
     void applyFont();
+
+    // The four fields and their captions, in the order they are shown.
+    std::array<juce::TextEditor*, 4> editors();
+    std::array<juce::Label*, 4> captions();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfoComponent)
 };

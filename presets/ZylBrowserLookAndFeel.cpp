@@ -19,6 +19,16 @@ ZylBrowserLookAndFeel::ZylBrowserLookAndFeel()
 
 ZylBrowserLookAndFeel::~ZylBrowserLookAndFeel() = default;
 
+juce::Font ZylBrowserLookAndFeel::fontAtScale (float scaling, int styleFlags)
+{
+    return juce::Font (22.0f * scaling, styleFlags);
+}
+
+juce::Colour ZylBrowserLookAndFeel::editableFieldGround()
+{
+    return juce::Colour (0x66121212);
+}
+
 void ZylBrowserLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header,
                                                    const juce::String& columnName, int, int width, int height, bool,
                                                    bool, int columnFlags)

@@ -18,4 +18,12 @@ public:
     void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent& header, const juce::String& columnName,
                                 int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                 int columnFlags) override;
+
+    // The browser's text at the panel's scale, 22 pixels high at scale 1: the panel's own, its list's,
+    // its fields' and its filter chips'.
+    static juce::Font fontAtScale (float scaling, int styleFlags);
+
+    // The ground of the fields the user edits on the panel (the preset's name and its information),
+    // which darkens the section behind them.
+    static juce::Colour editableFieldGround();
 };

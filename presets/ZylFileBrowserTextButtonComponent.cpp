@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 
+#include "presets/ZylBrowserLookAndFeel.h"
+
 ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
     : juce::Button ("no name")
 {
@@ -75,7 +77,7 @@ juce::Font ZylFileBrowserTextButtonComponent::captionFont (int captionWidth) con
 {
     // A caption wider than its button is drawn smaller until it fits: the narrow buttons of a small
     // panel would otherwise show "OPEN FO..." for "OPEN FOLDER...".
-    const juce::Font font (juce::Font::getDefaultSansSerifFontName(), 22.0f * buttonScale, juce::Font::bold);
+    const auto font = ZylBrowserLookAndFeel::fontAtScale (buttonScale, juce::Font::bold);
     const auto textWidth = font.getStringWidthFloat (buttonText);
 
     if (textWidth <= (float) captionWidth || captionWidth <= 0)

@@ -14,13 +14,11 @@ const juce::Colour panelBackground (0xff181818);
 const juce::Colour sectionBackground (0xff202020);
 const juce::Colour captionColour (0xffaaaaaa);
 const juce::Colour searchHintColour (0x80aaaaaa);
-const juce::Colour nameFieldBackground (0x66121212);
 const juce::Colour starOnColour (0xff0ba9e3);
 const juce::Colour starOffColour (0xff3d3d3d);
 const juce::Colour searchIconColour (0xffaaaaaa);
 
 constexpr float defaultScale = 0.75f;
-constexpr float fontHeight = 22.0f;
 constexpr float headerFontRatio = 0.6f;
 constexpr float scaleUpFactor = 1.05f;
 constexpr float scaleDownFactor = 0.95f;
@@ -119,7 +117,7 @@ void ZylPresetBrowserComponent::setUpSearchField()
     searchField = std::make_unique<juce::TextEditor>();
     searchField->addListener (this);
     searchField->setTextToShowWhenEmpty ("Search...", searchHintColour);
-    searchField->setFont (juce::Font (fontHeight * scaling, juce::Font::bold));
+    searchField->setFont (ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold));
     searchField->setJustification (juce::Justification::centredLeft);
     searchField->setBorder (juce::BorderSize<int> (0));
     addAndMakeVisible (*searchField);
@@ -148,7 +146,7 @@ void ZylPresetBrowserComponent::setUpNameField()
 {
     nameField.setFont (browserFont.withHeight (headerFontRatio * headerHeight()));
     nameField.setJustification (juce::Justification::centred);
-    nameField.setColour (juce::TextEditor::backgroundColourId, nameFieldBackground);
+    nameField.setColour (juce::TextEditor::backgroundColourId, ZylBrowserLookAndFeel::editableFieldGround());
     nameField.setBorder (juce::BorderSize<int> (0));
     nameField.addListener (this);
     addAndMakeVisible (nameField);
@@ -179,14 +177,14 @@ void ZylPresetBrowserComponent::setScaling (float newScaling)
     // Written so that a scale that is not a number also gives the minimum.
     scaling = newScaling > minimumScale ? (newScaling < maximumScale ? newScaling : maximumScale) : minimumScale;
 
-    browserFont = juce::Font (fontHeight * scaling, juce::Font::bold);
+    browserFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
     searchField->setFont (browserFont);
 
     for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton })
         button->setButtonScale (scaling);
 
     presetListBox->scaling = scaling;
-    presetListBox->cellFont = juce::Font (fontHeight * scaling, juce::Font::plain);
+    presetListBox->cellFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::plain);
     presetListBox->scaleTable();
     presetListBox->resized();
 

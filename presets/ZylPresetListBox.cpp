@@ -5,6 +5,7 @@
 #include "presets/PresetDataSorter.h"
 #include "presets/PresetFileFinder.h"
 #include "presets/PresetScanJob.h"
+#include "presets/ZylBrowserLookAndFeel.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -54,7 +55,7 @@ juce::StringArray toLowerCase (const juce::StringArray& texts)
 
 ZylPresetListBox::ZylPresetListBox (const juce::String& presetRootFolder, float browserScale)
     : presetTable ({}, this),
-      cellFont (22.0f * browserScale, juce::Font::plain),
+      cellFont (ZylBrowserLookAndFeel::fontAtScale (browserScale, juce::Font::plain)),
       scaling (browserScale),
       presetRoot (presetRootFolder),
       scanPool (std::make_unique<juce::ThreadPool> (1))

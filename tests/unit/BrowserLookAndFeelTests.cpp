@@ -3,6 +3,7 @@
 // text buttons.
 #include "presets/ZylBrowserLookAndFeel.h"
 #include "presets/ZylFileBrowserTextButtonComponent.h"
+#include "tests/unit/ColourTable.h"
 #include "tests/unit/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ int countPixels (const juce::Image& image, juce::uint32 argb)
 
 TEST (BrowserLookAndFeel, ColourTable)
 {
-    struct Case
-    {
-        int id;
-        juce::uint32 argb;
-    };
-
-    const Case cases[] = {
+    const ColourCase cases[] = {
         { juce::TableHeaderComponent::highlightColourId, 0xff242424 },
         { juce::TableHeaderComponent::textColourId, 0xffaaaaaa },
         { juce::TableHeaderComponent::outlineColourId, 0x00aaaaaa },
@@ -55,8 +50,7 @@ TEST (BrowserLookAndFeel, ColourTable)
 
     ZylBrowserLookAndFeel lookAndFeel;
 
-    for (const auto& c : cases)
-        EXPECT_EQ (lookAndFeel.findColour (c.id).getARGB(), c.argb) << std::hex << c.id;
+    expectColours (lookAndFeel, cases);
 
     juce::Label label;
     EXPECT_EQ (lookAndFeel.getActualTextColour (label).getARGB(), 0xffaaaaaau);

@@ -119,31 +119,22 @@ constexpr juce::uint32 track = 0xff353535;
 constexpr juce::uint32 bar = 0xff999999;
 
 // One letter per pixel along a column or a row: g ground, t track, b bar.
-std::string columnAt (const juce::Image& image, int x)
+std::string lettersAlong (const juce::Image& image, juce::Point<int> start, juce::Point<int> step, int count)
 {
     std::string letters;
 
-    for (int y = 0; y < image.getHeight(); ++y)
+    for (auto pixel = start; count-- > 0; pixel += step)
     {
-        const auto argb = image.getPixelAt (x, y).getARGB();
+        const auto argb = image.getPixelAt (pixel.x, pixel.y).getARGB();
         letters += argb == ground ? 'g' : argb == track ? 't' : argb == bar ? 'b' : '?';
     }
 
     return letters;
 }
 
-std::string rowAt (const juce::Image& image, int y)
-{
-    std::string letters;
+std::string columnAt (const juce::Image& image, int x) { return lettersAlong (image, { x, 0 }, { 0, 1 }, image.getHeight()); }
 
-    for (int x = 0; x < image.getWidth(); ++x)
-    {
-        const auto argb = image.getPixelAt (x, y).getARGB();
-        letters += argb == ground ? 'g' : argb == track ? 't' : argb == bar ? 'b' : '?';
-    }
-
-    return letters;
-}
+std::string rowAt (const juce::Image& image, int y) { return lettersAlong (image, { 0, y }, { 1, 0 }, image.getWidth()); }
 
 juce::Image renderMeter (bool stereo, int width, int height, float level, float secondLevel)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ZylLookAndFeel.h"
+#include "tests/unit/ColourTable.h"
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/ExpectedJuceAssertion.h"
 
@@ -90,12 +91,6 @@ TEST (ZylLookAndFeel, PopupMenusUseBoldFontsOfHeight16)
     EXPECT_FLOAT_EQ (editorFont.getHeight(), 16.0f);
 }
 
-struct ColourCase
-{
-    int id;
-    juce::uint32 argb;
-};
-
 const ColourCase baseTable[] = {
     { juce::TableHeaderComponent::highlightColourId, 0xff262323 },
     { juce::TableHeaderComponent::textColourId, 0xffaaaaaa },
@@ -118,18 +113,12 @@ const ColourCase editorOnlyTable[] = {
     { juce::ComboBox::backgroundColourId, 0xff454545 },
 };
 
-void expectColours (juce::LookAndFeel& lookAndFeel, const ColourCase* begin, const ColourCase* end)
-{
-    for (auto* entry = begin; entry != end; ++entry)
-        EXPECT_EQ (lookAndFeel.findColour (entry->id).getARGB(), entry->argb) << "colour id 0x" << std::hex << entry->id;
-}
-
 TEST (ZylLookAndFeelBase, HoldsTheBaseTableAndLeavesOtherIdsToTheFramework)
 {
     ZylLookAndFeelBase base;
     juce::LookAndFeel_V4 framework;
 
-    expectColours (base, std::begin (baseTable), std::end (baseTable));
+    expectColours (base, baseTable);
 
     for (const auto& entry : editorOnlyTable)
         EXPECT_EQ (base.findColour (entry.id), framework.findColour (entry.id)) << "colour id 0x" << std::hex << entry.id;
@@ -139,8 +128,8 @@ TEST (ZylLookAndFeel, HoldsTheBaseTablePlusLabelAndComboBoxColours)
 {
     ZylLookAndFeel editor;
 
-    expectColours (editor, std::begin (baseTable), std::end (baseTable));
-    expectColours (editor, std::begin (editorOnlyTable), std::end (editorOnlyTable));
+    expectColours (editor, baseTable);
+    expectColours (editor, editorOnlyTable);
 }
 
 TEST (ZylLookAndFeel, GivesSelfDrawnWidgetsLighterTextThanTheBase)

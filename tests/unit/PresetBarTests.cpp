@@ -72,12 +72,7 @@ class PresetBarSteps : public PresetBar, public ::testing::WithParamInterface<St
 TEST_P (PresetBarSteps, StepsInNaturalOrderWithoutWrapping)
 {
     const auto& c = GetParam();
-    for (const auto* entry : c.tree)
-        makeEntry (utf8 (entry));
-
-    const auto current = utf8 (c.current);
-    const auto currentPath = current.startsWith ("/") ? current : (current.isEmpty() ? current : path (current));
-    makeCurrent (currentPath);
+    const auto currentPath = layOut (c.tree, c.current);
 
     bar.nextPreset (c.step);
 

@@ -7,6 +7,7 @@
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/FileDialogDriver.h"
 #include "tests/unit/MessagePump.h"
+#include "tests/unit/RefusedPresetNames.h"
 #include "tests/unit/ScopedTestHome.h"
 
 #include <gtest/gtest.h>
@@ -390,17 +391,9 @@ TEST (BrowserSave, RenamesTheSelectedPresetEverywhereAndWritesTheEditedMetadata)
 
 namespace
 {
-struct RefusedRenameCase
-{
-    const char* typedName;
-    const char* why;
-};
-
-class BrowserSaveRefusedRename : public ::testing::TestWithParam<RefusedRenameCase>
+class BrowserSaveRefusedRename : public ::testing::TestWithParam<RefusedName>
 {
 };
-
-void PrintTo (const RefusedRenameCase& c, std::ostream* out) { *out << c.why; }
 } // namespace
 
 TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsTheyWere)
@@ -414,7 +407,7 @@ TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsThey
     browser.selectRows ({ "Pad" });
     const auto changesBefore = browser.loader.changes;
 
-    browser.type (browser.browser->nameField, GetParam().typedName);
+    browser.type (browser.browser->nameField, GetParam().name);
     browser.click (browser.browser->saveButton);
 
     EXPECT_TRUE (pad.existsAsFile()) << GetParam().why;
@@ -428,15 +421,7 @@ TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsThey
     EXPECT_EQ (browser.browser->nameField.getText(), "Pad");
 }
 
-INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveRefusedRename,
-                          ::testing::Values (RefusedRenameCase { "Bass", "another preset's name" },
-                                             RefusedRenameCase { "../Pad", "a name leaving the folder" },
-                                             RefusedRenameCase { "   ", "an empty name" },
-                                             RefusedRenameCase { "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                                                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn",
-                                                                 "a name the file system refuses: the move fails" }));
+INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveRefusedRename, ::testing::ValuesIn (refusedPresetNames()));
 
 TEST (BrowserSave, AChangedNameWithoutASelectedRowRenamesNothingAndLeavesTheProcessorAlone)
 {

@@ -2,6 +2,7 @@
 // The file side of the browser's SAVE: renaming a preset without ever deleting or overwriting a file,
 // the attributes written for the edited fields, and the tags as the user typed them.
 #include "presets/PresetFileChanges.h"
+#include "tests/unit/RefusedPresetNames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace
 {
-const std::string tooLongName (300, 'n');
 const juce::String presetText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                "<ZYL-Krin version=\"3\" presetName=\"Pad\" volume=\"0.5\" author=\"Old\"/>\r\n");
 
@@ -35,17 +35,9 @@ struct PresetFolder
 
 namespace
 {
-struct RefusedName
-{
-    const char* name;
-    const char* why;
-};
-
 class RefusedRename : public ::testing::TestWithParam<RefusedName>
 {
 };
-
-void PrintTo (const RefusedName& c, std::ostream* out) { *out << c.why; }
 } // namespace
 
 TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
@@ -59,19 +51,7 @@ TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
     EXPECT_EQ (presets.numFiles(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Names, RefusedRename,
-    ::testing::Values (RefusedName { "Bass", "names another existing preset" },
-                       RefusedName { "  Bass ", "names another existing preset once trimmed" },
-                       RefusedName { "", "empty" },
-                       RefusedName { "   ", "blank" },
-                       RefusedName { "../Pad", "climbs out of the folder" },
-                       RefusedName { "..", "the parent folder" },
-                       RefusedName { "x..y", "holds .." },
-                       RefusedName { "Sub/Pad", "holds a separator" },
-                       RefusedName { "Sub\\Pad", "holds a backslash" },
-                       RefusedName { "/tmp/Pad", "an absolute path" },
-                       RefusedName { tooLongName.c_str(), "too long for the file system: the move fails" }));
+INSTANTIATE_TEST_SUITE_P (Names, RefusedRename, ::testing::ValuesIn (refusedPresetNames()));
 
 TEST (PresetRename, MovesTheFileToTheTrimmedNameInItsFolderKeepingTheExtension)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // Texts written in the tests' sources are UTF-8; juce::String would read a plain char pointer as ASCII.
 inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
@@ -61,6 +62,19 @@ protected:
     juce::String path (const juce::String& entry) const { return presetRoot().getChildFile (entry).getFullPathName(); }
 
     void makeCurrent (const juce::String& fullPath) { processor->programFullPath.set (fullPath); }
+
+    // A table case's tree, its entries written in UTF-8, and its current preset: an entry of the tree,
+    // an absolute path, or empty for none. Gives the current preset's full path.
+    juce::String layOut (const std::vector<const char*>& tree, const char* current)
+    {
+        for (const auto* entry : tree)
+            makeEntry (utf8 (entry));
+
+        const auto currentEntry = utf8 (current);
+        const auto fullPath = currentEntry.isEmpty() || currentEntry.startsWith ("/") ? currentEntry : path (currentEntry);
+        makeCurrent (fullPath);
+        return fullPath;
+    }
 
     float volume() const { return processor->params->getValue ("volume"); }
 

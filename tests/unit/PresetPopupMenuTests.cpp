@@ -62,9 +62,7 @@ class PresetMenuTrees : public PresetPopupMenu, public ::testing::WithParamInter
 TEST_P (PresetMenuTrees, ListsIdsLabelsAndTicks)
 {
     const auto& c = GetParam();
-    for (const auto* entry : c.tree)
-        makeEntry (utf8 (entry));
-    makeCurrent (utf8 (c.current).isEmpty() ? juce::String() : path (utf8 (c.current)));
+    layOut (c.tree, c.current);
 
     EXPECT_EQ (menuText(), header + (utf8 (c.expected).isEmpty() ? "" : "|" + utf8 (c.expected)));
 }

@@ -19,6 +19,14 @@ class PresetScanTest : public PresetListFixture
 {
 };
 
+// The soundbank and the tags a record was given, from its folders or its attributes.
+void expectSoundbankAndTags (const PresetData& record, const char* key, const char* label, const juce::StringArray& tags)
+{
+    EXPECT_EQ (record.soundbankKey, key);
+    EXPECT_EQ (record.soundbankLabel, label);
+    EXPECT_EQ (record.tagList, tags);
+}
+
 TEST_F (PresetScanTest, SoundbankAndTagFollowTheFolderDepth)
 {
     const FolderCase cases[] = {
@@ -43,9 +51,7 @@ TEST_F (PresetScanTest, SoundbankAndTagFollowTheFolderDepth)
         const auto record = recordNamed (name);
         EXPECT_EQ (record.fullPath, root.getChildFile (c.file).getFullPathName());
         EXPECT_EQ (record.relativeFolder, c.relativeFolder);
-        EXPECT_EQ (record.soundbankKey, c.key);
-        EXPECT_EQ (record.soundbankLabel, c.label);
-        EXPECT_EQ (record.tagList, c.tags);
+        expectSoundbankAndTags (record, c.key, c.label, c.tags);
         EXPECT_TRUE (record.authorText.isEmpty() && record.descriptionText.isEmpty());
     }
 
@@ -76,9 +82,7 @@ TEST_F (PresetScanTest, FolderDepthTableCoversEmptyPieces)
         PresetData record;
         record.relativeFolder = c.relativeFolder;
         PresetScanJob::applyFolderMetadata (record);
-        EXPECT_EQ (record.soundbankKey, c.key);
-        EXPECT_EQ (record.soundbankLabel, c.label);
-        EXPECT_EQ (record.tagList, c.tags);
+        expectSoundbankAndTags (record, c.key, c.label, c.tags);
     }
 }
 
@@ -118,9 +122,7 @@ TEST_F (PresetScanTest, AttributesOverrideTheFolders)
     {
         SCOPED_TRACE (c.name);
         const auto record = recordNamed (c.name);
-        EXPECT_EQ (record.soundbankKey, c.key);
-        EXPECT_EQ (record.soundbankLabel, c.key);
-        EXPECT_EQ (record.tagList, c.tags);
+        expectSoundbankAndTags (record, c.key, c.key, c.tags);
         EXPECT_EQ (record.authorText, c.author);
         EXPECT_EQ (record.descriptionText, c.description);
     }

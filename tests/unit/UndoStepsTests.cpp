@@ -10,9 +10,13 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
+constexpr float defaultVolume = 2.0f / 3.0f;
+
 class UndoSteps : public PresetFolderFixture
 {
 protected:
@@ -90,6 +94,23 @@ protected:
         writeTree();
     }
 
+    using PlainValues = std::vector<std::pair<const char*, float>>;
+
+    // One undo per entry, each followed by a check of the values it must leave.
+    void undoExpecting (std::initializer_list<PlainValues> valuesAfterEachUndo)
+    {
+        int undos = 0;
+
+        for (const auto& values : valuesAfterEachUndo)
+        {
+            processor->undo();
+            SCOPED_TRACE ("after undo " + std::to_string (++undos));
+
+            for (const auto& [id, value] : values)
+                EXPECT_FLOAT_EQ (plain (id), value) << id;
+        }
+    }
+
     int undoableSteps() { return processor->params->undoManager.getUndoDescriptions().size(); }
 
     std::map<juce::String, std::unique_ptr<juce::ParameterAttachment>> attachments;
@@ -104,23 +125,12 @@ TEST_F (UndoSteps, QuickGesturesUndoOneAtATime)
     click ("reconstructionmode", 2.0f);
     settle();
 
-    processor->undo();
-    EXPECT_FLOAT_EQ (plain ("reconstructionmode"), 0.0f);
-    EXPECT_FLOAT_EQ (plain ("drive"), 0.7f);
-
-    processor->undo();
-    EXPECT_FLOAT_EQ (plain ("drive"), 0.0f);
-    EXPECT_FLOAT_EQ (plain ("mulaw"), 1.0f);
-
-    processor->undo();
-    EXPECT_FLOAT_EQ (plain ("mulaw"), 0.0f);
-    EXPECT_FLOAT_EQ (plain ("volume"), 0.3f);
-
-    processor->undo();
-    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
-
-    processor->undo();
-    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+    // The last undo finds nothing left and keeps the default.
+    undoExpecting ({ { { "reconstructionmode", 0.0f }, { "drive", 0.7f } },
+                     { { "drive", 0.0f }, { "mulaw", 1.0f } },
+                     { { "mulaw", 0.0f }, { "volume", 0.3f } },
+                     { { "volume", defaultVolume } },
+                     { { "volume", defaultVolume } } });
 }
 
 TEST_F (UndoSteps, AGestureIsOneStepWithItsLastValue)
@@ -181,14 +191,8 @@ TEST_F (UndoSteps, PresetLoadIsOneStepOfItsOwn)
     EXPECT_FLOAT_EQ (plain ("volume"), 0.1f);
     EXPECT_FLOAT_EQ (plain ("drive"), 0.0f);
 
-    processor->undo();
-    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
-    EXPECT_FLOAT_EQ (plain ("drive"), 0.5f);
-    EXPECT_FLOAT_EQ (plain ("mulaw"), 1.0f);
-
-    processor->undo();
-    EXPECT_FLOAT_EQ (plain ("mulaw"), 0.0f);
-    EXPECT_FLOAT_EQ (plain ("drive"), 0.5f);
+    undoExpecting ({ { { "volume", defaultVolume }, { "drive", 0.5f }, { "mulaw", 1.0f } },
+                     { { "mulaw", 0.0f }, { "drive", 0.5f } } });
 
     processor->redo();
     processor->redo();
@@ -249,7 +253,7 @@ TEST_F (UndoSteps, NothingToUndoOrRedoChangesNothing)
 {
     processor->redo();
     processor->undo();
-    EXPECT_NEAR (plain ("volume"), 0.6666667f, 1.0e-6f);
+    EXPECT_FLOAT_EQ (plain ("volume"), defaultVolume);
 
     drag ("volume", { 0.2f });
     processor->redo();
