@@ -259,7 +259,7 @@ void ZylPresetListBox::saveRelativeFavoritePresetPaths()
 
     // Through a hidden temporary file beside it, which then replaces the target; the text is
     // written as it is, since the entries are already joined with CR LF.
-    favoritesFile.replaceWithText (favorites.joinIntoString ("\r\n"), false, false, nullptr);
+    PresetFileFormat::replaceFileText (favoritesFile, favorites.joinIntoString ("\r\n"), nullptr);
 }
 
 //==============================================================================

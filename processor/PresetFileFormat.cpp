@@ -16,7 +16,17 @@ bool PresetFileFormat::writeFile (const juce::XmlElement& element, const juce::F
     if (target == juce::File())
         return false;
 
-    return target.replaceWithText (toFileText (element));
+    return replaceFileText (target, toFileText (element), "\r\n");
+}
+
+bool PresetFileFormat::replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed)
+{
+    // The text goes into a hidden file beside the target, which then replaces the target, so that a
+    // failed write never leaves half a file. The target is replaced only once the text is written:
+    // File::replaceWithText would try it also after a failed write, and assert, for a failure that
+    // users do meet (a folder they cannot write to).
+    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    return temporary.getFile().appendText (text, false, false, lineFeed) && temporary.overwriteTargetFileWithTemporary();
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileFormat::readFile (const juce::File& file)

@@ -14,6 +14,10 @@ public:
 
     // Header, line wrap 60, "\r\n" line ends, through a hidden temporary file that then replaces the target.
     static bool writeFile (const juce::XmlElement& element, const juce::File& target);
+
+    // Replaces the target's content with the text, line feeds turned into lineFeed (nullptr: as they
+    // are), through a hidden file beside it; false, with the target untouched, where that fails.
+    static bool replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed);
     static juce::String toFileText (const juce::XmlElement& element);
 
     // The file's document element, or null when the file is missing, unreadable or not XML.

@@ -139,13 +139,8 @@ juce::String ZylPropertiesBase::getSettingsFolderPresetDirectory()
 
 bool ZylPropertiesBase::hasSubFolder (const juce::File& folder)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-    {
-        juce::ignoreUnused (entry);
-        return true;
-    }
-
-    return false;
+    const juce::RangedDirectoryIterator subFolders (folder, false, "*", juce::File::findDirectories);
+    return subFolders != juce::end (subFolders);
 }
 
 void ZylPropertiesBase::createFactoryPresets()

@@ -52,11 +52,11 @@ const void* ClapTestHost::getExtension (const clap_host_t* h, const char* id)
     };
 
     static const clap_host_timer_support_t timers {
-        [] (const clap_host_t* hh, uint32_t, clap_id* id)
+        [] (const clap_host_t* hh, uint32_t, clap_id* timerId)
         {
             auto& self = from (hh);
-            *id = (clap_id) self.registeredTimers.size() + 7;
-            self.registeredTimers.push_back (*id);
+            *timerId = (clap_id) self.registeredTimers.size() + 7;
+            self.registeredTimers.push_back (*timerId);
             return true;
         },
         [] (const clap_host_t*, clap_id) { return true; }

@@ -67,4 +67,4 @@ TEST_P (FormatEquivalenceTest, RenderingTwiceGivesTheSameSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P (Configurations, FormatEquivalenceTest, ::testing::ValuesIn (configurations),
-                          [] (const auto& info) { return std::string (info.param.label); });
+                          [] (const auto& paramInfo) { return std::string (paramInfo.param.label); });

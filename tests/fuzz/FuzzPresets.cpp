@@ -52,6 +52,9 @@ void checkInvariants (ZylAudioProcessor& processor)
 }
 } // namespace
 
+// libFuzzer's entry point, called once per input.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size == 0)

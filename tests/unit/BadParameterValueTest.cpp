@@ -2,11 +2,13 @@
 // A NaN normalised value leaves a parameter as it was; an infinite one counts as beyond the range and
 // is limited to it like any other. Neither reaches the engine or the host state.
 #include "processor/PluginProcessor.h"
+#include "tests/unit/ExpectedJuceAssertion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -43,6 +45,14 @@ float valueAfter (float bad)
 class BadParameterValueTest : public ::testing::TestWithParam<BadValueCase>
 {
 protected:
+    void SetUp() override
+    {
+        // A NaN from the host meets the framework's range conversion first, which asserts; what
+        // happens to it after that is ours.
+        if (std::isnan (bad()))
+            notANumberFromTheHost.emplace ("juce_NormalisableRange.h");
+    }
+
     static void prepare (ZylAudioProcessor& processor)
     {
         processor.setRateAndBufferSizeDetails (rate, blockSize);
@@ -76,6 +86,8 @@ protected:
     }
 
     float bad() const { return std::get<1> (GetParam()).value; }
+
+    std::optional<ExpectedJuceAssertion> notANumberFromTheHost;
 };
 
 TEST_P (BadParameterValueTest, LeavesTheParameterAsItWasOrLimitsIt)

@@ -2,6 +2,7 @@
 #include "editor/ZylLookAndFeel.h"
 #include "tests/unit/ColourTable.h"
 #include "tests/unit/EditorRendering.h"
+#include "tests/unit/ExpectedJuceAssertion.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,12 @@ TEST (ZylLookAndFeel, SliderValueBoxesAreCentredGreyAndStayCentredWhileTyping)
     EXPECT_EQ (box->getJustificationType(), juce::Justification::centred);
 
     box->setEditable (true);
-    box->showEditor();
+    {
+        // Off screen the label's text editor cannot take the keyboard focus, which the framework
+        // asserts; in the editor the value box is on screen.
+        const ExpectedJuceAssertion focusOffScreen ("juce_Component.cpp");
+        box->showEditor();
+    }
     ASSERT_NE (box->getCurrentTextEditor(), nullptr);
     EXPECT_EQ (box->getCurrentTextEditor()->getJustificationType(), juce::Justification::centred);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/EditorTestSupport.h"
+#include "tests/unit/ExpectedJuceAssertion.h"
 #include "tests/unit/SubComponentProbe.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -49,6 +51,12 @@ class QuantiserControlsTest : public EditorPageTest, public ::testing::WithParam
 TEST_P (QuantiserControlsTest, TheTimerShowsTheControlsOfTheQuantiserInUse)
 {
     const auto& c = GetParam();
+    // A NaN from the host reaches the framework's range conversion, which asserts; the page must
+    // still show one set of controls.
+    std::optional<ExpectedJuceAssertion> notANumberFromTheHost;
+    if (std::isnan (c.mulaw) || std::isnan (c.mulawdeltamode))
+        notANumberFromTheHost.emplace ("juce_NormalisableRange.h");
+
     setNormalised ("mulaw", c.mulaw);
     setNormalised ("mulawdeltamode", c.mulawdeltamode);
 

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, StoredScaleTest,
                                              StoredScaleCase { "1e400", 2408, 1888, 4.0 },
                                              StoredScaleCase { "inf", 2408, 1888, 4.0 }));
 
+namespace
+{
 struct HostResizeCase
 {
     int wantedWidth, wantedHeight;
@@ -100,6 +102,7 @@ protected:
 };
 
 class HostResizeTest : public EditorSizeTest {};
+} // namespace
 
 TEST_P (HostResizeTest, KeepsTheRatioWithinTheLimitsAndStoresTheScale)
 {

@@ -21,6 +21,15 @@ std::uint32_t bitsOf (float x)
     return bits;
 }
 
+// The nearest integer as the SSE conversion gives it: outside the int32 range, and for NaN, the
+// "integer indefinite" INT32_MIN.
+std::int32_t nearestLikeTheLanes (double x)
+{
+    const double nearest = std::nearbyint (x);
+    return nearest >= -2147483648.0 && nearest < 2147483648.0 ? (std::int32_t) nearest
+                                                              : std::numeric_limits<std::int32_t>::min();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saturation curve and interpolation polynomial
 
@@ -320,7 +329,7 @@ TEST (KrinEngineQuantiserRules, LanesMatchThePlainRoundingBitForBit)
                 const float actual[2] = { probe.heldLeft(), probe.heldRight() };
                 for (int c = 0; c < 2; ++c)
                 {
-                    const auto steps = (std::int32_t) std::nearbyint ((double) ((held[c] * s + d) * q));
+                    const auto steps = nearestLikeTheLanes ((double) ((held[c] * s + d) * q));
                     const float expected = ((float) steps / q) / s;
                     ASSERT_EQ (std::memcmp (&actual[c], &expected, sizeof expected), 0) << n << " " << c << " " << held[c];
                 }

@@ -76,7 +76,7 @@ TEST_P (PresetBarSteps, StepsInNaturalOrderWithoutWrapping)
 
     bar.nextPreset (c.step);
 
-    if (juce::String (c.expected).isEmpty())
+    if (utf8 (c.expected).isEmpty())
         EXPECT_EQ (processor->getProgramFullPath(), currentPath);
     else
         EXPECT_EQ (currentEntry(), utf8 (c.expected));

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,9 +77,14 @@ protected:
 
     juce::File writePresetFile (const juce::String& name, const juce::String& text)
     {
+        return writePresetFile (name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    }
+
+    juce::File writePresetFile (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
         folder().createDirectory();
         auto file = folder().getChildFile (name);
-        file.replaceWithText (text);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
         return file;
     }
 
@@ -481,7 +487,7 @@ TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
     const juce::String laughs = "<!DOCTYPE z [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
                                 "<ZYL-Krin volume=\"0.9\">&b;</ZYL-Krin>";
 
-    const std::pair<const char*, juce::String> cases[] = {
+    const std::pair<const char*, std::variant<juce::String, juce::MemoryBlock>> cases[] = {
         { "empty", "" },
         { "not xml", "hello" },
         { "truncated", good.substring (0, good.length() / 2) },
@@ -495,17 +501,18 @@ TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
         { "decimal reference at end", "<ZYL-Krin volume=\"0.9\" presetName=\"&#12" },
         { "unquoted attribute", "<ZYL-Krin volume=0.9/>" },
         { "processing instruction inside", "<ZYL-Krin volume=\"0.9\"><?pi?>text</ZYL-Krin>" },
-        { "binary", binary.toString() },
+        { "binary", binary },
     };
 
     setValue ("volume", 0.3f);
     mapController (2, "drive");
     const auto values = allValues();
 
-    for (const auto& [name, text] : cases)
+    for (const auto& [name, content] : cases)
     {
         processor->engine->loadMuteCounter = 0;
-        const auto file = writePresetFile (juce::String (name) + ".zylkrin", text);
+        const auto fileName = juce::String (name) + ".zylkrin";
+        const auto file = std::visit ([&] (const auto& c) { return writePresetFile (fileName, c); }, content);
 
         processor->loadPreset (file, false);
 
@@ -671,9 +678,9 @@ TEST (StartUpPreset, SymbolicLinkLoopDoesNotHangTheSearch)
     ScopedTestHome home;
     const auto presets = home.settingsPresetFolder();
     presets.getChildFile ("a").createDirectory();
-    presets.getChildFile ("a/loop1").createSymbolicLink (presets, true);
-    presets.getChildFile ("a/loop2").createSymbolicLink (presets, true);
-    presets.getChildFile ("a/loop3").createSymbolicLink (presets.getChildFile ("a"), true);
+    ASSERT_TRUE (presets.createSymbolicLink (presets.getChildFile ("a/loop1"), true));
+    ASSERT_TRUE (presets.createSymbolicLink (presets.getChildFile ("a/loop2"), true));
+    ASSERT_TRUE (presets.getChildFile ("a").createSymbolicLink (presets.getChildFile ("a/loop3"), true));
 
     ZylAudioProcessor processor;
 

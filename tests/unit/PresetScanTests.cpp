@@ -46,7 +46,7 @@ TEST_F (PresetScanTest, SoundbankAndTagFollowTheFolderDepth)
 
     for (const auto& c : cases)
     {
-        const auto name = juce::File (c.file).getFileNameWithoutExtension();
+        const auto name = root.getChildFile (c.file).getFileNameWithoutExtension();
         SCOPED_TRACE (c.file);
         const auto record = recordNamed (name);
         EXPECT_EQ (record.fullPath, root.getChildFile (c.file).getFullPathName());

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -35,6 +40,36 @@ struct PropertiesWithBank : public ZylProperties
 
     std::string bank;
 };
+
+// Root may write into read-only folders, so as root the check runs in a child process that has
+// become the unprivileged user "nobody"; its failures are reported there and fail the test here.
+void runWithoutRoot (const std::function<void()>& check)
+{
+    if (geteuid() != 0)
+        return check();
+
+    const auto* nobody = getpwnam ("nobody");
+    ASSERT_NE (nobody, nullptr) << "no user nobody to run the check as";
+    const auto uid = nobody->pw_uid;
+    const auto gid = nobody->pw_gid;
+
+    const auto child = fork();
+    ASSERT_NE (child, -1);
+
+    if (child == 0)
+    {
+        const bool unprivileged = setgroups (0, nullptr) == 0 && setgid (gid) == 0 && setuid (uid) == 0;
+        if (unprivileged)
+            check();
+
+        std::fflush (stdout);
+        _exit (unprivileged && ! ::testing::Test::HasFailure() ? 0 : 1);
+    }
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the check failed as user nobody";
+}
 
 juce::String bankWith (const juce::StringArray& paths)
 {
@@ -234,19 +269,19 @@ TEST (Settings, SpecialPresetsDirectoryRules)
 
 TEST (Settings, ReadOnlySpecialFolderFallsBackToTheSettingsFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "write permissions are not enforced for root";
+    runWithoutRoot ([]
+    {
+        ScopedTestHome home;
+        const auto folder = home.get().getChildFile ("readonly");
+        folder.createDirectory();
+        folder.setReadOnly (true);
 
-    ScopedTestHome home;
-    const auto folder = home.get().getChildFile ("readonly");
-    folder.createDirectory();
-    folder.setReadOnly (true);
+        ZylProperties properties (nowhere());
+        properties.setProperty ("specialPresetsDirectory", folder.getFullPathName());
 
-    ZylProperties properties (nowhere());
-    properties.setProperty ("specialPresetsDirectory", folder.getFullPathName());
-
-    EXPECT_EQ (properties.getDefaultPresetDirectory(), slash (home.settingsPresetFolder()));
-    folder.setReadOnly (false);
+        EXPECT_EQ (properties.getDefaultPresetDirectory(), slash (home.settingsPresetFolder()));
+        folder.setReadOnly (false);
+    });
 }
 
 TEST (Settings, UserFolderWithoutSubFoldersGetsTheBankAtTheNextStart)

@@ -101,9 +101,9 @@ TEST_P (RefusedCommandTest, FailsWithAMessageAndWritesNoOutput)
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, RefusedCommandTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (refusedCommands)),
-                          [] (const auto& info)
+                          [] (const auto& paramInfo)
                           {
-                              return std::get<0> (info.param).format + "_" + std::get<1> (info.param).description;
+                              return std::get<0> (paramInfo.param).format + "_" + std::get<1> (paramInfo.param).description;
                           });
 
 } // namespace

@@ -283,18 +283,18 @@ TEST_P (PresetBarSessionTest, UndoIconUndoesAKnobDragAndRedoBringsItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorSessionTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorPageTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBarSessionTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorStepFailureTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (failingSteps)),
-                          [] (const auto& info)
+                          [] (const auto& paramInfo)
                           {
-                              return std::get<0> (info.param).format + "_" + std::get<1> (info.param).description;
+                              return std::get<0> (paramInfo.param).format + "_" + std::get<1> (paramInfo.param).description;
                           });
 } // namespace

@@ -74,5 +74,5 @@ TEST_P (InfoTest, DefaultValuesReadAsTheProductShowsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, InfoTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

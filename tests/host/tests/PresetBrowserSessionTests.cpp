@@ -170,5 +170,5 @@ TEST_P (PresetBrowserSessionTest, ReloadRescansThePresetFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

@@ -146,5 +146,5 @@ TEST_P (PresetHostTest, PresetFolderBesideThePluginWins)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetHostTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, RenderAtRateAndBlockTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()),
                                               ::testing::Values (44100, 48000, 96000),
                                               ::testing::Values (1, 64, 512, 4096)),
-                          [] (const auto& info)
+                          [] (const auto& paramInfo)
                           {
-                              return std::get<0> (info.param).format + "_" + std::to_string (std::get<1> (info.param))
-                                     + "Hz_block" + std::to_string (std::get<2> (info.param));
+                              return std::get<0> (paramInfo.param).format + "_" + std::to_string (std::get<1> (paramInfo.param))
+                                     + "Hz_block" + std::to_string (std::get<2> (paramInfo.param));
                           });
 
 //==============================================================================
@@ -152,5 +152,5 @@ TEST_P (RenderTest, LaterSettingsOfAKeyWin)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, RenderTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

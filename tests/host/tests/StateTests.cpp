@@ -32,7 +32,7 @@ TEST_P (StateTest, SavedStateRestoresTheParametersSetBeforeSaving)
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, StateTest, ::testing::ValuesIn (Deliverable::all()),
-                          [] (const auto& info) { return info.param.format; });
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace
 
 namespace
