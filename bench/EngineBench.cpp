@@ -5,8 +5,8 @@
 #include "tests/unit/KrinEngineProbe.h"
 #include "tests/unit/ScopedTestHome.h"
 
-#include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -130,27 +130,29 @@ void BM_StageFilterCutoffs (benchmark::State& state)
 void BM_StageQuantise (benchmark::State& state)
 {
     const auto kind = state.range (0);
-    runStage (state,
-              [kind] (EngineFixtureProcessor& f) {
-                  f.set ("mulaw", kind == 0 ? 0.0f : 1.0f);
-                  f.set ("mulawdeltamode", kind == 2 ? 1.0f : 0.0f);
-                  f.set ("ditherenabled", kind == 0 ? 1.0f : 0.0f);
-              },
-              [] (KrinEngineProbe& p, int n) {
-                  p.heldLeft() = wave (n);
-                  p.heldRight() = -wave (n);
-                  p.quantise (4.8f);
-              });
+    runStage (
+        state,
+        [kind] (EngineFixtureProcessor& f) {
+            f.set ("mulaw", kind == 0 ? 0.0f : 1.0f);
+            f.set ("mulawdeltamode", kind == 2 ? 1.0f : 0.0f);
+            f.set ("ditherenabled", kind == 0 ? 1.0f : 0.0f);
+        },
+        [] (KrinEngineProbe& p, int n) {
+            p.heldLeft() = wave (n);
+            p.heldRight() = -wave (n);
+            p.quantise (4.8f);
+        });
 }
 
 void BM_StageReconstruct (benchmark::State& state)
 {
     const auto mode = (float) state.range (0);
-    runStage (state, [mode] (EngineFixtureProcessor& f) { f.set ("reconstructionmode", mode); },
-              [] (KrinEngineProbe& p, int n) {
-                  p.sampleConverter (wave (n), -wave (n), 4.8f);
-                  p.reconstruct (4.8f);
-              });
+    runStage (
+        state, [mode] (EngineFixtureProcessor& f) { f.set ("reconstructionmode", mode); },
+        [] (KrinEngineProbe& p, int n) {
+            p.sampleConverter (wave (n), -wave (n), 4.8f);
+            p.reconstruct (4.8f);
+        });
 }
 
 void BM_StageFilterReconstruction (benchmark::State& state)
@@ -212,17 +214,18 @@ void BM_LatencyOversampledTanh (benchmark::State& state)
 void BM_StageDriveOutputAtZeroDrive (benchmark::State& state)
 {
     const bool oversampled = state.range (0) != 0;
-    runStage (state,
-              [oversampled] (EngineFixtureProcessor& f) {
-                  f.set ("drive", 0.0f);
-                  f.set ("oversamplingEnabled", oversampled ? 1.0f : 0.0f);
-              },
-              [] (KrinEngineProbe& p, int n) {
-                  p.driveCurrent() = 0.0f;
-                  p.wetLeft() = wave (n);
-                  p.wetRight() = -wave (n);
-                  p.driveOutput();
-              });
+    runStage (
+        state,
+        [oversampled] (EngineFixtureProcessor& f) {
+            f.set ("drive", 0.0f);
+            f.set ("oversamplingEnabled", oversampled ? 1.0f : 0.0f);
+        },
+        [] (KrinEngineProbe& p, int n) {
+            p.driveCurrent() = 0.0f;
+            p.wetLeft() = wave (n);
+            p.wetRight() = -wave (n);
+            p.driveOutput();
+        });
 }
 
 void BM_StageEqualise (benchmark::State& state)

@@ -12,7 +12,11 @@ extern "C" {
 typedef uint32_t clap_id;
 static const clap_id CLAP_INVALID_ID = UINT32_MAX;
 
-enum { CLAP_NAME_SIZE = 256, CLAP_PATH_SIZE = 1024 };
+enum
+{
+    CLAP_NAME_SIZE = 256,
+    CLAP_PATH_SIZE = 1024
+};
 
 typedef struct clap_version
 {
@@ -191,7 +195,10 @@ typedef struct clap_host
 
 static const char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
 static const char CLAP_PORT_STEREO[] = "stereo";
-enum { CLAP_AUDIO_PORT_IS_MAIN = 1 << 0 };
+enum
+{
+    CLAP_AUDIO_PORT_IS_MAIN = 1 << 0
+};
 
 typedef struct clap_audio_port_info
 {
@@ -213,7 +220,10 @@ typedef struct clap_plugin_audio_ports
 // Extension: note ports
 
 static const char CLAP_EXT_NOTE_PORTS[] = "clap.note-ports";
-enum { CLAP_NOTE_DIALECT_MIDI = 1 << 1 };
+enum
+{
+    CLAP_NOTE_DIALECT_MIDI = 1 << 1
+};
 
 typedef struct clap_note_port_info
 {
@@ -240,7 +250,11 @@ enum
     CLAP_PARAM_IS_AUTOMATABLE = 1 << 5
 };
 
-enum { CLAP_PARAM_RESCAN_VALUES = 1 << 0, CLAP_PARAM_RESCAN_TEXT = 1 << 1 };
+enum
+{
+    CLAP_PARAM_RESCAN_VALUES = 1 << 0,
+    CLAP_PARAM_RESCAN_TEXT = 1 << 1
+};
 
 typedef struct clap_param_info
 {

@@ -27,7 +27,7 @@ private:
     {
         float* left = nullptr;
         float* right = nullptr;
-        float* monoOutput = nullptr;  // set when the host gave one output channel
+        float* monoOutput = nullptr; // set when the host gave one output channel
         const clap_output_events_t* outEvents = nullptr;
         bool suspended = false;
     };
@@ -43,6 +43,6 @@ private:
     juce::AudioProcessor& processor;
     const ClapParameterMap& map;
     ClapParameterOutbox& outbox;
-    juce::AudioBuffer<float> scratch;  // as long as the longest block the host announced
+    juce::AudioBuffer<float> scratch; // as long as the longest block the host announced
     juce::MidiBuffer midi;
 };

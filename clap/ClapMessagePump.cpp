@@ -5,7 +5,7 @@ namespace juce
 // The framework's own Linux plug-in clients pump the message queue with this; it is defined in
 // juce_events but not declared in its public headers.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+} // namespace juce
 
 ClapMessagePump::ClapMessagePump (const clap_host_t& hostToUse)
     : host (hostToUse)

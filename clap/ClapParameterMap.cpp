@@ -10,8 +10,7 @@ ClapParameterMap::ClapParameterMap (juce::AudioProcessor& processor)
 
         // Two string ids that hash alike must still get distinct ids; moving on to the next free
         // value keeps the result deterministic for a given parameter list.
-        const auto taken = [this] (clap_id candidate)
-        {
+        const auto taken = [this] (clap_id candidate) {
             return std::any_of (entries.begin(), entries.end(), [candidate] (const Entry& e) { return e.id == candidate; });
         };
 

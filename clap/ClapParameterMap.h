@@ -35,6 +35,6 @@ private:
 
     static juce::String stringIdOf (juce::AudioProcessorParameter& parameter);
 
-    std::vector<Entry> entries;       // in the processor's parameter order, so by parameter index
-    std::vector<Entry> entriesById;   // sorted by id for lookups
+    std::vector<Entry> entries;     // in the processor's parameter order, so by parameter index
+    std::vector<Entry> entriesById; // sorted by id for lookups
 };

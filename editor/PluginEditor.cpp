@@ -23,8 +23,8 @@ bool keepsToTheSizeRule (const juce::ComponentBoundsConstrainer& rule, int width
     const auto ratio = rule.getFixedAspectRatio();
 
     return width >= rule.getMinimumWidth() && width <= rule.getMaximumWidth()
-        && height >= rule.getMinimumHeight() && height <= rule.getMaximumHeight()
-        && (ratio <= 0.0 || std::abs ((double) height - (double) width / ratio) < 1.0);
+           && height >= rule.getMinimumHeight() && height <= rule.getMaximumHeight()
+           && (ratio <= 0.0 || std::abs ((double) height - (double) width / ratio) < 1.0);
 }
 
 // The size the rule makes of any size: the width leads, as the scale follows the width alone.

@@ -170,8 +170,7 @@ void SubComponent::resized()
 
 void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
 {
-    const auto create = [&] (const juce::String& text, bool momentary)
-    {
+    const auto create = [&] (const juce::String& text, bool momentary) {
         auto button = std::make_unique<ZylSimpleTextButtonComponent> (zylLookAndFeel, text, momentary);
         button->setToggleState (false, juce::dontSendNotification);
         button->addListener (this);

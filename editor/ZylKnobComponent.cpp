@@ -54,8 +54,7 @@ void ZylKnobComponent::paint (juce::Graphics& g)
     g.setColour (knobColour);
     g.fillPath (valueArc);
 
-    const auto discBox = [centre] (int discRadius)
-    { return juce::Rectangle<float> (2.0f * (float) discRadius, 2.0f * (float) discRadius).withCentre (centre); };
+    const auto discBox = [centre] (int discRadius) { return juce::Rectangle<float> (2.0f * (float) discRadius, 2.0f * (float) discRadius).withCentre (centre); };
 
     const int outerDisc = (int) (radius - 6.0f);
     g.setColour (juce::Colour (0xff060606));

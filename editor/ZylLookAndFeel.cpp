@@ -19,10 +19,10 @@ juce::Typeface::Ptr ZylLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (font.getTypefaceName() == "Arial Black")
         return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoBlack_ttf,
-                                                         (size_t) BinaryData::RobotoBlack_ttfSize);
+                                                        (size_t) BinaryData::RobotoBlack_ttfSize);
 
     return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
-                                                     (size_t) BinaryData::RobotoMedium_ttfSize);
+                                                    (size_t) BinaryData::RobotoMedium_ttfSize);
 }
 
 juce::CaretComponent* ZylLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
@@ -49,8 +49,7 @@ juce::Label* ZylLookAndFeel::createSliderTextBox (juce::Slider&)
     label->setJustificationType (juce::Justification::centred);
 
     // The value being typed stays where the value was shown.
-    label->onEditorShow = [label]
-    {
+    label->onEditorShow = [label] {
         if (auto* editor = label->getCurrentTextEditor())
             editor->setJustification (juce::Justification::centred);
     };

@@ -31,8 +31,7 @@ void ZylMeterComponent::paint (juce::Graphics& g)
 {
     const int trackWidth = getWidth() - 2 * meterMargin;
 
-    const auto drawRow = [&] (int y, int rowHeight, float level)
-    {
+    const auto drawRow = [&] (int y, int rowHeight, float level) {
         g.setColour (juce::Colour (0xff353535));
         g.fillRect (meterMargin, y, trackWidth, rowHeight);
         g.setColour (juce::Colour (0xff999999));

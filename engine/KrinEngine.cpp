@@ -118,35 +118,35 @@ void KrinEngine::parameterChanged (const juce::String& id, float v)
     const auto& p = *paramSet;
     const auto on = v >= 0.5f;
 
-    if (id == p.volumeId)                    volumeGain = gainFromKnob (v);
-    else if (id == p.samplerateId)           targetSampleRate = (int) std::floor (ConverterRate::hertzFor (v));
+    if (id == p.volumeId) volumeGain = gainFromKnob (v);
+    else if (id == p.samplerateId) targetSampleRate = (int) std::floor (ConverterRate::hertzFor (v));
     else if (id == p.recordingvolumeId)
     {
         bitScaleMuLaw = std::clamp (std::pow (v, 6.0f) * 0.999f + 0.001f, 0.001f, 1.0f);
         bitScaleLinear = 0.9f * v + 0.1f;
     }
-    else if (id == p.mulawId)                muLawEnabled = on;
-    else if (id == p.mulawdeltamodeId)       muLawDeltaEnabled = on;
-    else if (id == p.bitsId)                 quantiseLevels = (int) ((float) std::pow (2.0, (double) std::floor (12.0f * v + 4.0f)) - 1.0f);
-    else if (id == p.biasId)                 deltaBias = 0.9f * v + 0.1f;
-    else if (id == p.reconstructionmodeId)   reconstructionMode = (int) std::floor (v + 0.5f);
+    else if (id == p.mulawId) muLawEnabled = on;
+    else if (id == p.mulawdeltamodeId) muLawDeltaEnabled = on;
+    else if (id == p.bitsId) quantiseLevels = (int) ((float) std::pow (2.0, (double) std::floor (12.0f * v + 4.0f)) - 1.0f);
+    else if (id == p.biasId) deltaBias = 0.9f * v + 0.1f;
+    else if (id == p.reconstructionmodeId) reconstructionMode = (int) std::floor (v + 0.5f);
     else if (id == p.recosntructionfilter1Id) reconstructionFilter1Enabled = on;
     else if (id == p.recosntructionfilter2Id) reconstructionFilter2Enabled = on;
-    else if (id == p.jitterId)               jitterAmount = 10.0f * v;
-    else if (id == p.hissId)                 hissAmount = v;
-    else if (id == p.lowId)                  lowAmount = v;
-    else if (id == p.driveId)                driveAmount = v;
-    else if (id == p.driveinId)              inputGain = gainFromKnob (v);
-    else if (id == p.drywetId)               dryWet = v;
-    else if (id == p.enableEqId)             eqEnabled = on;
+    else if (id == p.jitterId) jitterAmount = 10.0f * v;
+    else if (id == p.hissId) hissAmount = v;
+    else if (id == p.lowId) lowAmount = v;
+    else if (id == p.driveId) driveAmount = v;
+    else if (id == p.driveinId) inputGain = gainFromKnob (v);
+    else if (id == p.drywetId) dryWet = v;
+    else if (id == p.enableEqId) eqEnabled = on;
     else if (id == p.stereojitterId)
     {
         stereoJitterEnabled = on;
         clockRestartPending = true;
     }
-    else if (id == p.adcQualityId)           qualityAmount = v;
-    else if (id == p.oversamplingEnabledId)  oversamplingOn = on;
-    else if (id == p.ditherenabledId)        ditherEnabled = on;
+    else if (id == p.adcQualityId) qualityAmount = v;
+    else if (id == p.oversamplingEnabledId) oversamplingOn = on;
+    else if (id == p.ditherenabledId) ditherEnabled = on;
 
     lastChangedParameterId.store (id);
 }
@@ -347,12 +347,13 @@ bool KrinEngine::converterAheadOfInput (bool independentClocks) const
 // pass, so that their dependency chains overlap. Each stage sees exactly its sequential inputs.
 void KrinEngine::runHalvesSideBySide (float* left, float* right, float stepRatio, bool independentClocks, bool oversampling)
 {
-    runConverterClock (stepRatio, independentClocks,
-                       [this] (float, float, float& l, float& r) {
-                           l = inputHistory[2];
-                           r = inputHistory[3];
-                       },
-                       [this] (int channel, float) { return inputHistory[2 + channel]; });
+    runConverterClock (
+        stepRatio, independentClocks,
+        [this] (float, float, float& l, float& r) {
+            l = inputHistory[2];
+            r = inputHistory[3];
+        },
+        [this] (int channel, float) { return inputHistory[2 + channel]; });
     quantise (stepRatio);
     reconstruct (stepRatio);
     filterReconstruction();
@@ -460,7 +461,7 @@ float KrinEngine::lagrange5 (const float* h, float t)
 
 template <typename HistoryPair>
 __attribute__ ((always_inline)) inline void KrinEngine::lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight,
-                                                                       float& left, float& right)
+                                                                        float& left, float& right)
 {
     const __m128d x = _mm_setr_pd (tLeft, tRight);
     const __m128d xPlus2 = _mm_add_pd (x, _mm_set1_pd (2.0));
@@ -494,7 +495,8 @@ void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tR
 {
     lagrange5Lanes ([pairs] (int k) {
         return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (pairs + 2 * k))));
-    }, tLeft, tRight, left, right);
+    },
+                    tLeft, tRight, left, right);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,15 +607,16 @@ void KrinEngine::filterInput (float* left, float* right)
 void KrinEngine::sampleConverter (float* left, float* right, float stepRatio, bool independentClocks)
 {
     filterInput (left, right);
-    runConverterClock (stepRatio, independentClocks,
-                       [this] (float tLeft, float tRight, float& l, float& r) {
-                           lagrange5Interleaved (inputHistory, tLeft, tRight, l, r);
-                       },
-                       [this] (int channel, float t) {
-                           const float* h = inputHistory + channel;
-                           const float channelHistory[5] { h[0], h[2], h[4], h[6], h[8] };
-                           return lagrange5 (channelHistory, t);
-                       });
+    runConverterClock (
+        stepRatio, independentClocks,
+        [this] (float tLeft, float tRight, float& l, float& r) {
+            lagrange5Interleaved (inputHistory, tLeft, tRight, l, r);
+        },
+        [this] (int channel, float t) {
+            const float* h = inputHistory + channel;
+            const float channelHistory[5] { h[0], h[2], h[4], h[6], h[8] };
+            return lagrange5 (channelHistory, t);
+        });
 }
 
 // The converter clock, the held values and the flags. interpolatePair (tLeft, tRight, left, right)
@@ -988,7 +991,7 @@ __m128 previousInstants (__m128 earlier, __m128 current)
 // just the value the one-by-one solve gives it, and by induction all results are the one-by-one
 // results. Otherwise it returns false without touching anything.
 __attribute__ ((always_inline)) inline bool KrinEngine::solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
-                                                       const __m128 (&settled)[4])
+                                                                                               const __m128 (&settled)[4])
 {
     const __m128 tolerance = _mm_set1_ps (driveTolerance);
     __m128 guesses[4];

@@ -13,8 +13,8 @@
 #include "engine/ZylSincInterpolator.h"
 
 #include <atomic>
-#include <emmintrin.h>
 #include <cstdint>
+#include <emmintrin.h>
 #include <memory>
 
 class Params;

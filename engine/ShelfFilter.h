@@ -44,9 +44,9 @@ struct ShelfFilter
     {
         const __m128 y = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (b0), x),
                                                                          _mm_mul_ps (_mm_set1_ps (b1), x1)),
-                                                              _mm_mul_ps (_mm_set1_ps (b2), x2)),
-                                                   _mm_mul_ps (_mm_set1_ps (a1), y1)),
-                                        _mm_mul_ps (_mm_set1_ps (a2), y2));
+                                                             _mm_mul_ps (_mm_set1_ps (b2), x2)),
+                                                 _mm_mul_ps (_mm_set1_ps (a1), y1)),
+                                     _mm_mul_ps (_mm_set1_ps (a2), y2));
         x2 = x1;
         x1 = x;
         y2 = y1;

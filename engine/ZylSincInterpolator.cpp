@@ -50,10 +50,10 @@ void ZylSincInterpolator::buildTables()
         // Five-term flat-top window.
         const float fj = (float) j;
         const double window = 1.0
-                            - 1.93 * std::cos ((double) ((6.2831855f / last) * fj))
-                            + 1.29 * std::cos ((double) ((12.566371f / last) * fj))
-                            - 0.388 * std::cos ((double) ((18.849556f / last) * fj))
-                            + 0.028 * std::cos ((double) ((25.132742f / last) * fj));
+                              - 1.93 * std::cos ((double) ((6.2831855f / last) * fj))
+                              + 1.29 * std::cos ((double) ((12.566371f / last) * fj))
+                              - 0.388 * std::cos ((double) ((18.849556f / last) * fj))
+                              + 0.028 * std::cos ((double) ((25.132742f / last) * fj));
 
         sincs[j] = quantiseTo16Bit (sinc);
         windows[j] = quantiseTo16Bit ((float) window);

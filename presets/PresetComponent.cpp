@@ -101,7 +101,7 @@ void PresetComponent::paint (juce::Graphics& g)
 
     const float nameHeight = 18.0f;
     const auto font = fitsDefaultFont (shownPresetName) ? juce::Font (ZylDefaultFont, nameHeight, juce::Font::bold)
-                                                         : juce::Font (nameHeight, juce::Font::bold);
+                                                        : juce::Font (nameHeight, juce::Font::bold);
 
     juce::AttributedString name;
     name.setJustification (juce::Justification::centred);

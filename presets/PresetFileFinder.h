@@ -16,8 +16,9 @@ class PresetFileFinder
 {
 public:
     // shouldStop is asked before each folder; once it says true the search ends early.
-    static juce::Array<juce::File> findAll (const juce::File& root, const juce::String& extension,
-                                            const std::function<bool()>& shouldStop = [] { return false; });
+    static juce::Array<juce::File> findAll (
+        const juce::File& root, const juce::String& extension,
+        const std::function<bool()>& shouldStop = [] { return false; });
 
     // Natural order of full paths: digit runs by value, letters ignoring case. Ties fall back to the
     // exact comparison, so the order never depends on the order the folders were read in.

@@ -44,8 +44,7 @@ juce::Array<juce::File> PresetFolderTree::presetFilesUnsorted (const juce::File&
     const auto pattern = "*." + extension;
     juce::Array<juce::File> files;
 
-    forEachEntry (folder, [&] (const fs::directory_entry& entry)
-    {
+    forEachEntry (folder, [&] (const fs::directory_entry& entry) {
         std::error_code error;
         const auto name = toJuce (entry.path().filename());
 
@@ -62,8 +61,7 @@ std::vector<PresetFolderTree::Subfolder> PresetFolderTree::subfoldersOf (const j
     juce::Array<juce::File> folders;
     std::set<juce::String> links;
 
-    forEachEntry (folder, [&] (const fs::directory_entry& entry)
-    {
+    forEachEntry (folder, [&] (const fs::directory_entry& entry) {
         std::error_code error;
 
         if (! entry.is_directory (error))

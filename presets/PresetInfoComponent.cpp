@@ -52,8 +52,7 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
     }
 
     // The framework runs this after the button's listeners, so after the browser's own SAVE handling.
-    saveButton.onClick = [this]
-    {
+    saveButton.onClick = [this] {
         if (saveButton.getToggleState())
             browserComponent.removeChildComponent (&saveButton);
     };
@@ -104,8 +103,7 @@ void PresetInfoComponent::resized()
     const int editorW = juce::jmax (0, (int) (editorSpan - captionWidth * scaling));
     const int step = (int) ((float) rowH + rowGap * scaling);
 
-    const auto placeRow = [&] (juce::Label& caption, juce::TextEditor& editor, int x, int y)
-    {
+    const auto placeRow = [&] (juce::Label& caption, juce::TextEditor& editor, int x, int y) {
         caption.setBounds (x, y, labelW, rowH);
         editor.setBounds (x + labelW, y, editorW, rowH);
     };

@@ -300,8 +300,7 @@ void ZylPresetBrowserComponent::paint (juce::Graphics& g)
 
     g.setColour (captionColour);
     g.setFont (browserFont.withHeight (headerFontRatio * headerH));
-    const auto captionArea = [this] (float top)
-    { return juce::Rectangle<int> ((int) margin, (int) (top - 36.0f * scaling), getWidth(), (int) (30.0f * scaling)); };
+    const auto captionArea = [this] (float top) { return juce::Rectangle<int> ((int) margin, (int) (top - 36.0f * scaling), getWidth(), (int) (30.0f * scaling)); };
     g.drawText ("SOUNDBANKS:", captionArea (soundbankTop), juce::Justification::centredLeft, true);
     g.drawText ("TAGS:", captionArea (tagTop), juce::Justification::centredLeft, true);
 }
@@ -558,10 +557,9 @@ void ZylPresetBrowserComponent::savePreset()
     fileChooser = std::make_unique<juce::FileChooser> ("Save preset.", proposed, "*." + presetExtension, true, false, nullptr);
 
     const int dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::warnAboutOverwriting;
+                            | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    fileChooser->launchAsync (dialogFlags, [this] (const juce::FileChooser& chooser)
-    {
+    fileChooser->launchAsync (dialogFlags, [this] (const juce::FileChooser& chooser) {
         auto path = chooser.getResult().getFullPathName();
 
         // An empty path: the dialog was cancelled.

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -37,10 +37,10 @@ juce::String getCellText (const PresetData& record, int columnId)
 {
     switch (columnId)
     {
-        case nameColumn:      return record.displayName.substring (0, longestCellText);
-        case tagsColumn:      return record.tagList.joinIntoString (" ", 0, longestCellText).substring (0, longestCellText);
+        case nameColumn: return record.displayName.substring (0, longestCellText);
+        case tagsColumn: return record.tagList.joinIntoString (" ", 0, longestCellText).substring (0, longestCellText);
         case soundbankColumn: return record.soundbankLabel.substring (0, longestCellText);
-        default:              return {};
+        default: return {};
     }
 }
 
@@ -311,8 +311,7 @@ void ZylPresetListBox::getBanks (juce::StringArray& keys, juce::StringArray& lab
             banks.push_back ({ record.soundbankKey, record.soundbankLabel });
     }
 
-    std::stable_sort (banks.begin(), banks.end(), [] (const BankDescription& a, const BankDescription& b)
-                      { return a.label.compareIgnoreCase (b.label) < 0; });
+    std::stable_sort (banks.begin(), banks.end(), [] (const BankDescription& a, const BankDescription& b) { return a.label.compareIgnoreCase (b.label) < 0; });
 
     for (const auto& bank : banks)
     {
@@ -447,8 +446,7 @@ void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
     const PresetDataSorter sorter (newSortColumnId, isForwards);
     std::vector<int> order ((size_t) shownPresets.size());
     std::iota (order.begin(), order.end(), 0);
-    std::stable_sort (order.begin(), order.end(), [this, &sorter] (int a, int b)
-                      { return sorter.compareElements (shownPresets.getReference (a), shownPresets.getReference (b)) < 0; });
+    std::stable_sort (order.begin(), order.end(), [this, &sorter] (int a, int b) { return sorter.compareElements (shownPresets.getReference (a), shownPresets.getReference (b)) < 0; });
 
     juce::Array<PresetData> sorted;
     sorted.ensureStorageAllocated ((int) order.size());

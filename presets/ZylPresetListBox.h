@@ -76,8 +76,8 @@ public:
 
     juce::Array<PresetData> allPresets;
     juce::Array<PresetData> shownPresets;
-    juce::Array<PresetData> pendingAllPresets;    // guarded by pendingLock
-    juce::Array<PresetData> pendingShownPresets;  // guarded by pendingLock
+    juce::Array<PresetData> pendingAllPresets;   // guarded by pendingLock
+    juce::Array<PresetData> pendingShownPresets; // guarded by pendingLock
     juce::TableListBox presetTable;
     juce::StringArray soundbankFilter;
     juce::StringArray tagFilter;

@@ -14,16 +14,16 @@ juce::String twoDecimals (float value, const char* unit = "")
     return juce::String (value, 2) + unit;
 }
 
-juce::String decibelsFromGainKnob (float v)     { return twoDecimals (v * 144.0f - 96.0f, " dB"); }
+juce::String decibelsFromGainKnob (float v) { return twoDecimals (v * 144.0f - 96.0f, " dB"); }
 float gainKnobFromDecibels (const juce::String& t) { return (t.getFloatValue() + 96.0f) / 144.0f; }
 
-juce::String decibelsFromShelfKnob (float v)     { return twoDecimals (((v + v) - 1.0f) * 12.0f, " dB"); }
+juce::String decibelsFromShelfKnob (float v) { return twoDecimals (((v + v) - 1.0f) * 12.0f, " dB"); }
 float shelfKnobFromDecibels (const juce::String& t) { return (t.getFloatValue() + 12.0f) / 24.0f; }
 
-juce::String percent (float v)                   { return twoDecimals (v * 100.0f, " %"); }
-float fromPercent (const juce::String& t)        { return t.getFloatValue() / 100.0f; }
+juce::String percent (float v) { return twoDecimals (v * 100.0f, " %"); }
+float fromPercent (const juce::String& t) { return t.getFloatValue() / 100.0f; }
 
-juce::String plain (float v)                     { return twoDecimals (v); }
+juce::String plain (float v) { return twoDecimals (v); }
 
 juce::String sampleRateText (float v)
 {
@@ -36,8 +36,8 @@ float sampleRateFromText (const juce::String& t)
     return (float) ((t.getDoubleValue() - ConverterRate::lowestHz) / (ConverterRate::spanHz - 0.5));
 }
 
-juce::String bitsText (float v)                  { return juce::String ((int) std::floor (v * 12.0f + 4.0f)); }
-float bitsFromText (const juce::String& t)       { return (t.getFloatValue() - 4.0f) / 12.0f; }
+juce::String bitsText (float v) { return juce::String ((int) std::floor (v * 12.0f + 4.0f)); }
+float bitsFromText (const juce::String& t) { return (t.getFloatValue() - 4.0f) / 12.0f; }
 } // namespace
 
 Params::Params (juce::AudioProcessor& processor)
@@ -55,7 +55,8 @@ void Params::createParameters()
 
     setupParam (volumeId, "Volume", 1.0f, twoThirds, decibelsFromGainKnob, gainKnobFromDecibels, false);
     setupParam (samplerateId, "Sample Rate", 1.0f, 1.0f, sampleRateText, sampleRateFromText, false);
-    setupParam (recordingvolumeId, "Bit Scale", 1.0f, 1.0f, [] (float v) { return "x " + twoDecimals (v); }, {}, false);
+    setupParam (
+        recordingvolumeId, "Bit Scale", 1.0f, 1.0f, [] (float v) { return "x " + twoDecimals (v); }, {}, false);
     setupParam (mulawId, "Mu Law Enabled", 1.0f, 0.0f, {}, {}, false);
     setupParam (mulawdeltamodeId, "Mu Law Delta Mode", 1.0f, 0.0f, {}, {}, false);
     setupParam (bitsId, "Bits", 1.0f, 1.0f, bitsText, bitsFromText, false);
@@ -101,8 +102,7 @@ void Params::setupParam (const juce::String& id, const juce::String& name, float
         0.0f, maximum,
         [] (float start, float end, float proportion) { return start + (end - start) * proportion; },
         [] (float start, float end, float v) { return (v - start) / (end - start); },
-        [heldBy] (float start, float end, float v)
-        {
+        [heldBy] (float start, float end, float v) {
             if (std::isnan (v))
             {
                 const auto* parameter = heldBy->load();

@@ -247,8 +247,7 @@ juce::XmlElement* ZylAudioProcessor::getPresetXml()
     }
 
     auto* midimap = xml->createNewChildElement ("midimap");
-    entries.forEach ([midimap] (int controller, const juce::String& id)
-    {
+    entries.forEach ([midimap] (int controller, const juce::String& id) {
         auto* map = midimap->createNewChildElement ("map");
         map->setAttribute ("param", id);
         map->setAttribute ("controllernumber", controller);
@@ -332,8 +331,7 @@ void ZylAudioProcessor::migrateFromVersion (int version)
 {
     // Version 1 stored the rate as 1000 Hz + 43100 Hz * v; versions 1 and 2 stored jitter ten times larger.
     if (version <= 1)
-        setParameterFromOwnValue (params->samplerateId, [] (float v)
-                                  { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
+        setParameterFromOwnValue (params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
 
     if (version <= 2)
         setParameterFromOwnValue (params->jitterId, [] (float v) { return v / 10.0f; });

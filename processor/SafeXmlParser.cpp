@@ -132,7 +132,7 @@ bool skipQuotedValue (Cursor& p)
     if (quote != '"' && quote != '\'')
         return false;
 
-    for (++p; *p != quote; )
+    for (++p; *p != quote;)
     {
         if (*p == 0)
             return false;
@@ -304,7 +304,8 @@ bool hasSafeStructure (Cursor p)
 // The bytes of an open file of at most maximumBytes, when it is a regular file; nothing otherwise.
 juce::MemoryBlock readOpenRegularFile (int descriptor, std::size_t maximumBytes)
 {
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode) || (std::size_t) status.st_size > maximumBytes)
         return {};
@@ -338,7 +339,8 @@ juce::MemoryBlock readOpenRegularFile (int descriptor, std::size_t maximumBytes)
 juce::MemoryBlock readRegularFile (const juce::File& file, std::size_t maximumBytes)
 {
     const auto path = file.getFullPathName();
-    struct stat status {};
+    struct stat status
+    {};
 
     if (::stat (path.toRawUTF8(), &status) != 0 || ! S_ISREG (status.st_mode))
         return {};
@@ -430,8 +432,7 @@ juce::String SafeXmlParser::loadFileAsText (const juce::File& file)
 
     // Byte-order marks are honoured as the framework honours them when it reads a file as text;
     // its UTF-16 decoding produces well-formed text by itself.
-    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-                          || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
         return juce::String::createStringFromData (bytes, (int) numBytes);
 
     if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))

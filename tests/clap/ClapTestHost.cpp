@@ -52,8 +52,7 @@ const void* ClapTestHost::getExtension (const clap_host_t* h, const char* id)
     };
 
     static const clap_host_timer_support_t timers {
-        [] (const clap_host_t* hh, uint32_t, clap_id* timerId)
-        {
+        [] (const clap_host_t* hh, uint32_t, clap_id* timerId) {
             auto& self = from (hh);
             *timerId = (clap_id) self.registeredTimers.size() + 7;
             self.registeredTimers.push_back (*timerId);

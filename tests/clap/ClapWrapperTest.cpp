@@ -101,8 +101,7 @@ void processDirectly (juce::AudioBuffer<float>& audio, const std::vector<Change>
     const int lastStart = ((audio.getNumSamples() - 1) / blockSize) * blockSize;
     int position = 0;
 
-    const auto run = [&] (int end, const juce::MidiBuffer& midi)
-    {
+    const auto run = [&] (int end, const juce::MidiBuffer& midi) {
         if (end <= position)
             return;
 
@@ -368,7 +367,8 @@ TEST (ClapWrapper, OneChannelBuffersGetTheLeftResultOfTheSignalOnBothSides)
     processDirectly (stereo, {});
 
     EXPECT_EQ (std::memcmp (throughClap.getReadPointer (0), stereo.getReadPointer (0),
-                            sizeof (float) * (size_t) mono.getNumSamples()), 0);
+                            sizeof (float) * (size_t) mono.getNumSamples()),
+               0);
 }
 
 TEST (ClapWrapper, FlushAppliesHostValuesWithoutEchoingThem)
@@ -452,8 +452,7 @@ TEST (ClapWrapper, ChangesMadeInsideThePlugInGoBackInsideGestures)
     std::vector<Recorded> events;
     ClapOutputEventList out;
     out.onParameterValue = [&] (clap_id id, double v) { events.push_back ({ CLAP_EVENT_PARAM_VALUE, id, v }); };
-    out.onGesture = [&] (clap_id id, bool begin)
-    {
+    out.onGesture = [&] (clap_id id, bool begin) {
         events.push_back ({ (uint16_t) (begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END), id, 0.0 });
     };
     outbox.drainInto (*out.list(), 0);

@@ -104,8 +104,7 @@ TEST_P (BadParameterValueFormatTest, StateIsWhatTheValuesOutcomeGives)
 
 INSTANTIATE_TEST_SUITE_P (EveryFormat, BadParameterValueFormatTest,
                           ::testing::Combine (::testing::ValuesIn (formats), ::testing::ValuesIn (badValues)),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return std::string (std::get<0> (testInfo.param).label) + std::get<1> (testInfo.param).name;
                           });
 } // namespace

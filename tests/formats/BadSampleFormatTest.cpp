@@ -41,8 +41,7 @@ TEST_P (BadSampleFormatTest, Vst3OutputIsTheProcessorsFiniteAndMeetsTheCleanRend
 
 INSTANTIATE_TEST_SUITE_P (Bursts, BadSampleFormatTest,
                           ::testing::Combine (::testing::ValuesIn (BadSamples::bursts), ::testing::Bool()),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return std::string (std::get<0> (testInfo.param).name)
                                      + (std::get<1> (testInfo.param) ? "Oversampled" : "");
                           });

@@ -17,14 +17,9 @@ struct Configuration
 const Configuration configurations[] = {
     { "Defaults", {} },
     { "Heaviest",
-      { { "Oversampling Enabled", 1.0f }, { "Reconstruction Mode", 1.0f }, { "Reconstruction Filter 1", 1.0f },
-        { "Reconstruction Filter 2", 1.0f }, { "Stereo Jitter", 1.0f }, { "Jitter", 1.0f },
-        { "Mu Law Enabled", 1.0f }, { "Mu Law Delta Mode", 1.0f }, { "EQ On", 1.0f }, { "Drive", 1.0f },
-        { "ADC Quality", 0.5f }, { "Sample Rate", 0.3f } } },
+      { { "Oversampling Enabled", 1.0f }, { "Reconstruction Mode", 1.0f }, { "Reconstruction Filter 1", 1.0f }, { "Reconstruction Filter 2", 1.0f }, { "Stereo Jitter", 1.0f }, { "Jitter", 1.0f }, { "Mu Law Enabled", 1.0f }, { "Mu Law Delta Mode", 1.0f }, { "EQ On", 1.0f }, { "Drive", 1.0f }, { "ADC Quality", 0.5f }, { "Sample Rate", 0.3f } } },
     { "LinearDitherLagrange",
-      { { "Oversampling Enabled", 0.0f }, { "Reconstruction Mode", 1.0f / 3.0f }, { "Bits", 0.25f },
-        { "Dither Enabled", 1.0f }, { "Input Drive", 0.9f }, { "Dry / Wet", 0.7f }, { "Hiss", 0.8f },
-        { "Sample Rate", 0.11f } } },
+      { { "Oversampling Enabled", 0.0f }, { "Reconstruction Mode", 1.0f / 3.0f }, { "Bits", 0.25f }, { "Dither Enabled", 1.0f }, { "Input Drive", 0.9f }, { "Dry / Wet", 0.7f }, { "Hiss", 0.8f }, { "Sample Rate", 0.11f } } },
 };
 
 void PrintTo (const Configuration& configuration, std::ostream* stream)

@@ -73,14 +73,12 @@ ClapPluginInstance::ClapPluginInstance (std::shared_ptr<ClapLibrary> libraryToUs
     host.request_process = hostRequestProcess;
     host.request_callback = hostRequestCallback;
 
-    outputEvents.onParameterValue = [this] (clap_id id, double value)
-    {
+    outputEvents.onParameterValue = [this] (clap_id id, double value) {
         if (auto it = parametersById.find (id); it != parametersById.end())
             it->second->updateFromPlugin (value);
     };
 
-    outputEvents.onGesture = [this] (clap_id id, bool starting)
-    {
+    outputEvents.onGesture = [this] (clap_id id, bool starting) {
         if (auto it = parametersById.find (id); it != parametersById.end())
             starting ? it->second->beginChangeGesture() : it->second->endChangeGesture();
     };
@@ -377,7 +375,7 @@ void ClapPluginInstance::setStateInformation (const void* data, int size)
 
     MemoryInput input { { nullptr, MemoryInput::read }, static_cast<const char*> (data), (uint64_t) size, 0 };
     input.stream.ctx = &input;
-    stateExtension->load (clapPlugin, &input.stream);  // the plug-in asks for a rescan of the loaded values
+    stateExtension->load (clapPlugin, &input.stream); // the plug-in asks for a rescan of the loaded values
 }
 
 void ClapPluginInstance::refreshParameters()
@@ -388,8 +386,7 @@ void ClapPluginInstance::refreshParameters()
 
 void ClapPluginInstance::callAsyncWhileAlive (std::function<void()> call)
 {
-    juce::MessageManager::callAsync ([stillAlive = std::weak_ptr<bool> (alive), call = std::move (call)]
-    {
+    juce::MessageManager::callAsync ([stillAlive = std::weak_ptr<bool> (alive), call = std::move (call)] {
         if (stillAlive.lock() != nullptr)
             call();
     });
@@ -412,10 +409,10 @@ const void* ClapPluginInstance::hostGetExtension (const clap_host_t*, const char
     if (id == nullptr)
         return nullptr;
 
-    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)        return &params;
+    if (std::strcmp (id, CLAP_EXT_PARAMS) == 0) return &params;
     if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timerSupport;
-    if (std::strcmp (id, CLAP_EXT_GUI) == 0)           return &gui;
-    if (std::strcmp (id, CLAP_EXT_STATE) == 0)         return &state;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0) return &gui;
+    if (std::strcmp (id, CLAP_EXT_STATE) == 0) return &state;
     return nullptr;
 }
 

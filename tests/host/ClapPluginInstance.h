@@ -64,7 +64,8 @@ private:
 
     static BusesProperties stereoBuses();
     bool initialise (juce::String& error);
-    template <typename Extension> const Extension* extension (const char* id) const;
+    template <typename Extension>
+    const Extension* extension (const char* id) const;
     void createParameters();
     void sendParameterToPlugin (clap_id id, double plainValue);
     void flushParameters();

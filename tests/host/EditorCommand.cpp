@@ -127,13 +127,13 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
 
     switch (step.kind)
     {
-        case Kind::resize:      resize (step.width, step.height); break;
-        case Kind::click:       click (step.from, 1); break;
+        case Kind::resize: resize (step.width, step.height); break;
+        case Kind::click: click (step.from, 1); break;
         case Kind::doubleClick: click (step.from, 2); break;
-        case Kind::drag:        drag (step.from, step.to); break;
-        case Kind::type:        type (step.text); break;
-        case Kind::snapshot:    snapshot (step.file); break;
-        case Kind::reopen:      reopen (step.count); break;
+        case Kind::drag: drag (step.from, step.to); break;
+        case Kind::type: type (step.text); break;
+        case Kind::snapshot: snapshot (step.file); break;
+        case Kind::reopen: reopen (step.count); break;
     }
 }
 

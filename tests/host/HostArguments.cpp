@@ -41,8 +41,8 @@ double parseNumber (const juce::String& text, const juce::String& option)
 // The words nan, inf and -inf send what a careless host might, to see how a plug-in takes it.
 std::optional<float> nonFiniteWord (const juce::String& text)
 {
-    if (text == "nan")  return std::numeric_limits<float>::quiet_NaN();
-    if (text == "inf")  return std::numeric_limits<float>::infinity();
+    if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
+    if (text == "inf") return std::numeric_limits<float>::infinity();
     if (text == "-inf") return -std::numeric_limits<float>::infinity();
     return {};
 }
@@ -128,9 +128,9 @@ HostArguments HostArguments::parse (const juce::StringArray& arguments)
 
 HostArguments::Command HostArguments::parseCommand (const juce::String& word)
 {
-    if (word == "info")   return Command::info;
+    if (word == "info") return Command::info;
     if (word == "render") return Command::render;
-    if (word == "state")  return Command::state;
+    if (word == "state") return Command::state;
     if (word == "editor") return Command::editor;
 
     fail ("unknown command '" + word + "'");
@@ -140,11 +140,12 @@ bool HostArguments::allowsOption (const juce::String& option) const
 {
     switch (command)
     {
-        case Command::info:   return false;
+        case Command::info: return false;
         case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
-                                                         "--snapshot", "--reopen", "--wait" }.contains (option);
+                                                         "--snapshot", "--reopen", "--wait" }
+            .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
-        case Command::state:  return juce::StringArray { "--set", "--save", "--load" }.contains (option);
+        case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
     }
 
     return false;
@@ -157,14 +158,14 @@ void HostArguments::parseOption (const juce::String& option, const juce::String&
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    if (option == "--in")          inputFile = cwd.getChildFile (value);
-    else if (option == "--out")    outputFile = cwd.getChildFile (value);
-    else if (option == "--rate")   sampleRate = parseSampleRate (value);
-    else if (option == "--block")  blockSize = parseInteger (value, option, 1, 1000000);
+    if (option == "--in") inputFile = cwd.getChildFile (value);
+    else if (option == "--out") outputFile = cwd.getChildFile (value);
+    else if (option == "--rate") sampleRate = parseSampleRate (value);
+    else if (option == "--block") blockSize = parseInteger (value, option, 1, 1000000);
     else if (option == "--passes") passes = parseInteger (value, option, 1, 1000000);
-    else if (option == "--set")    settings.push_back (parseSetting (value));
-    else if (option == "--save")   saveFile = cwd.getChildFile (value);
-    else if (option == "--load")   loadFile = cwd.getChildFile (value);
+    else if (option == "--set") settings.push_back (parseSetting (value));
+    else if (option == "--save") saveFile = cwd.getChildFile (value);
+    else if (option == "--load") loadFile = cwd.getChildFile (value);
     else if (option == "--wait")
     {
         if (settleGiven)
@@ -236,13 +237,13 @@ juce::String HostArguments::EditorStep::describe() const
 
     switch (kind)
     {
-        case Kind::resize:      return "--resize " + juce::String (width) + "x" + juce::String (height);
-        case Kind::click:       return "--click " + point (from);
+        case Kind::resize: return "--resize " + juce::String (width) + "x" + juce::String (height);
+        case Kind::click: return "--click " + point (from);
         case Kind::doubleClick: return "--double-click " + point (from);
-        case Kind::drag:        return "--drag " + point (from) + "," + point (to);
-        case Kind::type:        return "--type " + text.replace ("\n", "\\n").quoted();
-        case Kind::snapshot:    return "--snapshot " + file.getFullPathName();
-        case Kind::reopen:      return "--reopen " + juce::String (count);
+        case Kind::drag: return "--drag " + point (from) + "," + point (to);
+        case Kind::type: return "--type " + text.replace ("\n", "\\n").quoted();
+        case Kind::snapshot: return "--snapshot " + file.getFullPathName();
+        case Kind::reopen: return "--reopen " + juce::String (count);
     }
 
     return {};

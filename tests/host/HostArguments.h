@@ -10,7 +10,13 @@
 class HostArguments
 {
 public:
-    enum class Command { info, render, state, editor };
+    enum class Command
+    {
+        info,
+        render,
+        state,
+        editor
+    };
 
     // One --set KEY=VALUE: a parameter index or name and a normalised value (0 to 1, or nan, inf, -inf).
     struct Setting
@@ -23,14 +29,23 @@ public:
     // relative to the editor window's top-left corner.
     struct EditorStep
     {
-        enum class Kind { resize, click, doubleClick, drag, type, snapshot, reopen };
+        enum class Kind
+        {
+            resize,
+            click,
+            doubleClick,
+            drag,
+            type,
+            snapshot,
+            reopen
+        };
 
         Kind kind = Kind::click;
-        juce::Point<int> from, to;   // click and double click use from; drag from and to
-        int width = 0, height = 0;   // resize
-        int count = 0;               // reopen
-        juce::String text;           // type
-        juce::File file;             // snapshot
+        juce::Point<int> from, to; // click and double click use from; drag from and to
+        int width = 0, height = 0; // resize
+        int count = 0;             // reopen
+        juce::String text;         // type
+        juce::File file;           // snapshot
 
         juce::String describe() const;
     };

@@ -14,7 +14,7 @@ namespace
 {
 constexpr double defaultSampleRate = 44100.0;
 constexpr int defaultBlockSize = 512;
-}
+} // namespace
 
 int HostCommands::run (const juce::StringArray& arguments)
 {
@@ -41,9 +41,9 @@ void HostCommands::execute()
 {
     switch (arguments.command)
     {
-        case HostArguments::Command::info:   info();   break;
+        case HostArguments::Command::info: info(); break;
         case HostArguments::Command::render: render(); break;
-        case HostArguments::Command::state:  state();  break;
+        case HostArguments::Command::state: state(); break;
         case HostArguments::Command::editor: EditorCommand (arguments, loader, out).run(); break;
     }
 }

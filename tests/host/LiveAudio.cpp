@@ -9,7 +9,7 @@ constexpr int channels = 2;
 // -26 dBFS at 440 Hz: enough to move the level meters, quiet enough not to drive anything hard.
 constexpr double sineAmplitude = 0.05;
 constexpr double sineFrequency = 440.0;
-}
+} // namespace
 
 LiveAudio::LiveAudio (juce::AudioPluginInstance& instanceToDrive, double rate, int block)
     : juce::Thread ("zylkrin-host audio"), instance (instanceToDrive), sampleRate (rate), blockSize (block)

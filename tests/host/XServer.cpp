@@ -123,8 +123,7 @@ juce::Image XServer::capture (juce::Rectangle<int> screenArea)
     if (picture == nullptr)
         throw HostError ("cannot read the screen's pixels");
 
-    const auto channel = [] (unsigned long pixel, unsigned long mask)
-    {
+    const auto channel = [] (unsigned long pixel, unsigned long mask) {
         // Each mask is a run of ones; its lowest bit is where the channel starts.
         const auto shift = mask != 0 ? __builtin_ctzl (mask) : 0;
         const auto maximum = mask >> shift;
@@ -139,9 +138,7 @@ juce::Image XServer::capture (juce::Rectangle<int> screenArea)
         for (int x = 0; x < area.getWidth(); ++x)
         {
             const auto pixel = XGetPixel (picture, x, y);
-            image.setPixelAt (offset.x + x, offset.y + y, juce::Colour (channel (pixel, picture->red_mask),
-                                                  channel (pixel, picture->green_mask),
-                                                  channel (pixel, picture->blue_mask)));
+            image.setPixelAt (offset.x + x, offset.y + y, juce::Colour (channel (pixel, picture->red_mask), channel (pixel, picture->green_mask), channel (pixel, picture->blue_mask)));
         }
 
     XDestroyImage (picture);

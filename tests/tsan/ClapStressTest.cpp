@@ -42,8 +42,7 @@ TEST (ClapStress, AudioAndMainThreadAtOnce)
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (4);
         juce::AudioBuffer<float> buffer (2, blockSize);
         ClapInputEventList events;

@@ -97,8 +97,7 @@ TEST (PresetBrowserStress, ReloadsFavouritesAndClosesDuringScansWhileAudioRuns)
 
     // The host's audio thread, through which every preset a row click loads reaches the engine.
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
 
@@ -153,8 +152,7 @@ TEST (PresetBrowserStress, ReloadsFavouritesAndClosesDuringScansWhileAudioRuns)
         // the worker lingers at each file, so the scan is still running when the panel goes.
         juce::WaitableEvent inside;
         const int stopAt = random.nextInt (presetFolders * presetsPerFolder - 20);
-        editor->list().beforeReadingPresetFile = [&inside, stopAt] (int fileIndex)
-        {
+        editor->list().beforeReadingPresetFile = [&inside, stopAt] (int fileIndex) {
             if (fileIndex < stopAt)
                 return;
 

@@ -40,8 +40,7 @@ TEST (ProcessorStress, EveryThreadOfAHostAtOnce)
     std::atomic<int> blocks { 0 }, automationRounds { 0 }, stateRounds { 0 };
 
     // The host's audio thread: blocks with controller changes, mapped or learned.
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (1);
         juce::AudioBuffer<float> buffer (2, blockSize);
         while (running)
@@ -56,8 +55,7 @@ TEST (ProcessorStress, EveryThreadOfAHostAtOnce)
     });
 
     // A host thread automating every parameter.
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (2);
         while (running)
         {
@@ -69,8 +67,7 @@ TEST (ProcessorStress, EveryThreadOfAHostAtOnce)
     });
 
     // A host thread saving and restoring the host state.
-    std::thread state ([&]
-    {
+    std::thread state ([&] {
         while (running)
         {
             juce::MemoryBlock saved;
@@ -83,8 +80,7 @@ TEST (ProcessorStress, EveryThreadOfAHostAtOnce)
     // What the editor does on the message thread besides presets and undo: its learn switch, its
     // meters and preset name, and its CLEAR button. On a thread of its own here, so that the message
     // thread's other work does not happen to order these accesses for the race detector.
-    std::thread editor ([&]
-    {
+    std::thread editor ([&] {
         for (int round = 0; running; ++round)
         {
             processor.midiLearnEnabled = round % 2 == 0;

@@ -61,7 +61,10 @@ void operator delete[] (void* p, std::size_t) noexcept;
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
 #endif
-void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
 void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 void operator delete (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
@@ -86,10 +89,22 @@ void* orNull (Allocation&& allocation) noexcept
 }
 } // namespace
 
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return orNull ([=] { return allocate (size); }); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return orNull ([=] { return allocate (size); }); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return orNull ([=] { return allocateAligned (size, a); }); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return orNull ([=] { return allocateAligned (size, a); }); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return orNull ([=] { return allocate (size); });
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return orNull ([=] { return allocate (size); });
+}
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return orNull ([=] { return allocateAligned (size, a); });
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return orNull ([=] { return allocateAligned (size, a); });
+}
 void operator delete (void* p, const std::nothrow_t&) noexcept { release (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { release (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { release (p); }

@@ -29,9 +29,27 @@ const BadValue badValues[] = {
 };
 
 const char* const parameterIds[] = {
-    "volume", "samplerate", "recordingvolume", "mulaw", "mulawdeltamode", "bits", "bias", "reconstructionmode",
-    "recosntructionfilter1", "recosntructionfilter2", "jitter", "hiss", "low", "drive", "drivein", "drywet",
-    "enableEq", "stereojitter", "adcQuality", "oversamplingEnabled", "ditherenabled",
+    "volume",
+    "samplerate",
+    "recordingvolume",
+    "mulaw",
+    "mulawdeltamode",
+    "bits",
+    "bias",
+    "reconstructionmode",
+    "recosntructionfilter1",
+    "recosntructionfilter2",
+    "jitter",
+    "hiss",
+    "low",
+    "drive",
+    "drivein",
+    "drywet",
+    "enableEq",
+    "stereojitter",
+    "adcQuality",
+    "oversamplingEnabled",
+    "ditherenabled",
 };
 
 using BadValueCase = std::tuple<const char*, BadValue>;
@@ -138,8 +156,7 @@ TEST_P (BadParameterValueTest, NeverReachesTheEngineNorTheState)
 
 INSTANTIATE_TEST_SUITE_P (EveryParameter, BadParameterValueTest,
                           ::testing::Combine (::testing::ValuesIn (parameterIds), ::testing::ValuesIn (badValues)),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               return std::string (std::get<0> (testInfo.param)) + std::get<1> (testInfo.param).name;
                           });
 } // namespace

@@ -46,7 +46,8 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, const Ba
     return output;
 }
 
-class BadSampleTest : public ::testing::TestWithParam<BadSampleCase> {};
+class BadSampleTest : public ::testing::TestWithParam<BadSampleCase>
+{};
 
 TEST_P (BadSampleTest, OutputStaysFiniteAndMeetsTheCleanRenderAgain)
 {
@@ -74,8 +75,7 @@ std::vector<BadSampleCase> allCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Bursts, BadSampleTest, ::testing::ValuesIn (allCases()),
-                          [] (const auto& testInfo)
-                          {
+                          [] (const auto& testInfo) {
                               const auto& c = testInfo.param;
                               return std::string (c.burst.name) + (c.oversampling ? "Oversampled" : "")
                                      + (c.equaliser ? "WithEq" : "") + "Length" + std::to_string (c.burstLength);

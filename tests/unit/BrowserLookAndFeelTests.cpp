@@ -258,4 +258,3 @@ TEST_F (TextButton, TheCaptionFitsItsButton)
     }
 }
 } // namespace
-

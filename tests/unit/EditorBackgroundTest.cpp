@@ -66,8 +66,7 @@ TEST (EditorBackground, CarriesLightGreyLetteringInTheOutputPanelAndTheTabs)
 {
     const auto image = renderBackground();
 
-    const auto countLightPixels = [&image] (juce::Rectangle<int> area)
-    {
+    const auto countLightPixels = [&image] (juce::Rectangle<int> area) {
         int count = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)

@@ -215,8 +215,8 @@ TEST (ZylComboBox, WithNoSelectionDrawsOnlyTheBoxAndTheArrow)
     EXPECT_EQ (textPixels (box), 0);
 
     const auto image = render (box);
-    EXPECT_EQ (image.getPixelAt (67, 14).getARGB(), 0xff151414u);  // inside the arrow
-    EXPECT_EQ (image.getPixelAt (67, 25).getARGB(), 0xffa0acb4u);  // below its tip
+    EXPECT_EQ (image.getPixelAt (67, 14).getARGB(), 0xff151414u); // inside the arrow
+    EXPECT_EQ (image.getPixelAt (67, 25).getARGB(), 0xffa0acb4u); // below its tip
 
     box.setSelectedId (2, juce::dontSendNotification);
     EXPECT_GT (textPixels (box), 0);

@@ -126,7 +126,9 @@ std::string lettersAlong (const juce::Image& image, juce::Point<int> start, juce
     for (auto pixel = start; count-- > 0; pixel += step)
     {
         const auto argb = image.getPixelAt (pixel.x, pixel.y).getARGB();
-        letters += argb == ground ? 'g' : argb == track ? 't' : argb == bar ? 'b' : '?';
+        letters += argb == ground ? 'g' : argb == track ? 't'
+                                      : argb == bar     ? 'b'
+                                                        : '?';
     }
 
     return letters;

@@ -45,7 +45,8 @@ struct QuantiserCase
 
 void PrintTo (const QuantiserCase& c, std::ostream* os) { *os << "mulaw " << c.mulaw << ", delta " << c.mulawdeltamode; }
 
-class QuantiserControlsTest : public EditorPageTest, public ::testing::WithParamInterface<QuantiserCase> {};
+class QuantiserControlsTest : public EditorPageTest, public ::testing::WithParamInterface<QuantiserCase>
+{};
 } // namespace
 
 TEST_P (QuantiserControlsTest, TheTimerShowsTheControlsOfTheQuantiserInUse)
@@ -236,13 +237,20 @@ TEST_F (EditorPageTest, CaptionsAreCentredUnderTheirControlsAtTwiceTheirWidth)
         juce::Rectangle<int> bounds;
     };
     const Caption expected[] = {
-        { "VOLUME", { -24, 168, 176, 33 } }, { "SR", { 64, 168, 176, 33 } },
-        { "QUALITY", { 152, 168, 176, 33 } }, { "BIT", { 328, 168, 176, 33 } },
-        { "BIT SCALE", { 240, 168, 176, 33 } }, { "BIAS", { 328, 168, 176, 33 } },
-        { "HIGH", { 252, 291, 88, 13 } },      { "LOW", { 252, 339, 88, 13 } },
-        { "MODE", { -14, 339, 156, 10 } },     { "FILTER", { 69, 339, 156, 10 } },
-        { "JITTER", { 142, 328, 176, 33 } },   { "DRIVE", { 274, 328, 176, 33 } },
-        { "VOLUME", { 362, 328, 176, 33 } },   { "DRY / WET", { 450, 328, 176, 33 } },
+        { "VOLUME", { -24, 168, 176, 33 } },
+        { "SR", { 64, 168, 176, 33 } },
+        { "QUALITY", { 152, 168, 176, 33 } },
+        { "BIT", { 328, 168, 176, 33 } },
+        { "BIT SCALE", { 240, 168, 176, 33 } },
+        { "BIAS", { 328, 168, 176, 33 } },
+        { "HIGH", { 252, 291, 88, 13 } },
+        { "LOW", { 252, 339, 88, 13 } },
+        { "MODE", { -14, 339, 156, 10 } },
+        { "FILTER", { 69, 339, 156, 10 } },
+        { "JITTER", { 142, 328, 176, 33 } },
+        { "DRIVE", { 274, 328, 176, 33 } },
+        { "VOLUME", { 362, 328, 176, 33 } },
+        { "DRY / WET", { 450, 328, 176, 33 } },
     };
 
     const auto captions = probe.captions();
@@ -271,8 +279,7 @@ TEST_F (EditorPageTest, DrawsTheDesign)
     ASSERT_EQ (image.getWidth(), 602);
     ASSERT_EQ (image.getHeight(), 472);
 
-    const auto near = [&] (int x, int y, juce::uint32 argb)
-    {
+    const auto near = [&] (int x, int y, juce::uint32 argb) {
         const auto pixel = image.getPixelAt (x, y);
         const auto wanted = juce::Colour (argb);
         return std::abs (pixel.getRed() - wanted.getRed()) <= 3 && std::abs (pixel.getGreen() - wanted.getGreen()) <= 3

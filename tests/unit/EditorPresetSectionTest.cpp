@@ -65,8 +65,7 @@ TEST_F (EditorPresetSection, UndoIconUndoesAKnobGestureOnThePage)
 
     // A drag upwards from the knob's centre.
     const auto start = knob.getLocalBounds().getCentre().toFloat();
-    const auto dragTo = [&] (float dy)
-    {
+    const auto dragTo = [&] (float dy) {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), start.translated (0.0f, dy),
                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),

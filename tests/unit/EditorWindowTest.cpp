@@ -13,12 +13,13 @@ struct StoredScaleCase
 {
     const char* stored; // nullptr: no "scale" entry at all
     int width, height;
-    double scaleAfter;  // 0: the stored text stays exactly as it was
+    double scaleAfter; // 0: the stored text stays exactly as it was
 };
 
 void PrintTo (const StoredScaleCase& c, std::ostream* os) { *os << (c.stored != nullptr ? c.stored : "<missing>"); }
 
-class StoredScaleTest : public EditorTest, public ::testing::WithParamInterface<StoredScaleCase> {};
+class StoredScaleTest : public EditorTest, public ::testing::WithParamInterface<StoredScaleCase>
+{};
 
 // Resizes the way a host does: the wanted size goes through the editor's constrainer first.
 void resizeAsHost (juce::AudioProcessorEditor& editor, int width, int height)
@@ -101,7 +102,8 @@ protected:
     }
 };
 
-class HostResizeTest : public EditorSizeTest {};
+class HostResizeTest : public EditorSizeTest
+{};
 } // namespace
 
 TEST_P (HostResizeTest, KeepsTheRatioWithinTheLimitsAndStoresTheScale)
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, HostResizeTest,
                                              HostResizeCase { 5000, 5000, 2408, 1888 },
                                              HostResizeCase { 10, 10, 120, 94 }));
 
-class GivenSizeTest : public EditorSizeTest {};
+class GivenSizeTest : public EditorSizeTest
+{};
 
 // A plug-in client may hand the editor the host window's size as it is, without asking the
 // constrainer (the VST2 client does): the editor takes the size at the ratio within the limits that
@@ -188,7 +191,8 @@ TEST_F (EditorTest, AnOpenEditorsLookAndFeelIsTheDefaultAndNoneOutlivesItsEditor
     EXPECT_FALSE (isPluginLookAndFeel (juce::LookAndFeel::getDefaultLookAndFeel()));
 }
 
-class TwoEditorsTest : public EditorTest, public ::testing::WithParamInterface<bool> {};
+class TwoEditorsTest : public EditorTest, public ::testing::WithParamInterface<bool>
+{};
 
 // Two instances in one process: whichever editor closes first, the one left open keeps a live look
 // and feel of the plug-in and still draws; after both, the framework's own default is back.

@@ -112,8 +112,7 @@ TEST (Chip, DrawsLightWhenSelectedAndDimWhenNot)
 {
     FilterComponent chip ("k", "", 1.0f);
 
-    const auto pixelAfterPaint = [&chip]
-    {
+    const auto pixelAfterPaint = [&chip] {
         juce::Image image (juce::Image::ARGB, chip.getWidth(), chip.getHeight(), true);
         juce::Graphics g (image);
         chip.paint (g);

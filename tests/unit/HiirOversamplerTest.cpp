@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "OversamplerTimeOrder.h"
 #include "engine/HiirOversampler.h"
+#include "OversamplerTimeOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/LinearSmoother.h"
 #include "engine/DelayLine.h"
+#include "engine/LinearSmoother.h"
 #include "processor/PluginProcessor.h"
 #include "tests/unit/KrinEngineProbe.h"
 

@@ -39,7 +39,11 @@ struct KrinEngineProbe
     const ShelfFilter& hissShelf() const { return engine.hissShelf; }
 
     void setQuantiseLevels (int levels) { engine.quantiseLevels = levels; }
-    void setMuLaw (bool on, bool delta) { engine.muLawEnabled = on; engine.muLawDeltaEnabled = delta; }
+    void setMuLaw (bool on, bool delta)
+    {
+        engine.muLawEnabled = on;
+        engine.muLawDeltaEnabled = delta;
+    }
     void setDither (bool on) { engine.ditherEnabled = on; }
     void setJitter (float amount) { engine.jitterAmount = amount; }
     void setStereoJitter (bool on) { engine.stereoJitterEnabled = on; }

@@ -91,11 +91,7 @@ std::uint64_t renderHash (const RecordedCase& c)
     return hash.value;
 }
 
-const Settings heaviest { { "oversamplingEnabled", 1.0f }, { "reconstructionmode", 3.0f },
-                          { "recosntructionfilter1", 1.0f }, { "recosntructionfilter2", 1.0f },
-                          { "stereojitter", 1.0f }, { "jitter", 1.0f }, { "mulaw", 1.0f },
-                          { "mulawdeltamode", 1.0f }, { "enableEq", 1.0f }, { "hiss", 0.8f }, { "low", 0.3f },
-                          { "drive", 1.0f }, { "adcQuality", 0.5f }, { "samplerate", 0.2f } };
+const Settings heaviest { { "oversamplingEnabled", 1.0f }, { "reconstructionmode", 3.0f }, { "recosntructionfilter1", 1.0f }, { "recosntructionfilter2", 1.0f }, { "stereojitter", 1.0f }, { "jitter", 1.0f }, { "mulaw", 1.0f }, { "mulawdeltamode", 1.0f }, { "enableEq", 1.0f }, { "hiss", 0.8f }, { "low", 0.3f }, { "drive", 1.0f }, { "adcQuality", 0.5f }, { "samplerate", 0.2f } };
 
 const std::vector<RecordedCase>& recordedCases()
 {
@@ -106,35 +102,21 @@ const std::vector<RecordedCase>& recordedCases()
         { "DefaultsHotInput", 48000.0f, 3.0f, { { "drivein", 0.75f } }, {}, 0x3ead95c9e4a923b1ull },
         { "DefaultsQuiet", 48000.0f, 1e-4f, {}, {}, 0xdafe5b6e1925bbf5ull },
         { "Heaviest44100", 44100.0f, 1.0f, heaviest, {}, 0x376e963fb4494c2bull },
-        { "Heaviest48000", 48000.0f, 1.0f, heaviest,
-          { { 1000, { { "samplerate", 0.1f } } }, { 2000, { { "samplerate", 0.2f } } } }, 0xe9b5d330bddd28b4ull },
+        { "Heaviest48000", 48000.0f, 1.0f, heaviest, { { 1000, { { "samplerate", 0.1f } } }, { 2000, { { "samplerate", 0.2f } } } }, 0xe9b5d330bddd28b4ull },
         { "Heaviest96000", 96000.0f, 1.0f, heaviest, {}, 0x4e5d98a1b63db720ull },
         { "NoOversampling", 48000.0f, 1.0f, { { "oversamplingEnabled", 0.0f } }, {}, 0x7bc977584e99dc1aull },
         { "LagrangeJitter", 48000.0f, 1.0f, { { "reconstructionmode", 1.0f }, { "samplerate", 0.3f }, { "jitter", 0.2f } }, {}, 0x8c3bfd53928fa6f4ull },
         { "LagrangeAtHostRate", 96000.0f, 1.0f, { { "reconstructionmode", 1.0f } }, {}, 0xe6656a3fd26e8ef9ull },
         { "LinearSlowConverter", 44100.0f, 1.0f, { { "reconstructionmode", 2.0f }, { "samplerate", 0.5f } }, {}, 0x12da0704543f2d3full },
         { "SincSharedClock", 48000.0f, 1.0f, { { "reconstructionmode", 3.0f }, { "samplerate", 0.1f } }, {}, 0xd1cee06548354a33ull },
-        { "MuLawDrive", 48000.0f, 1.0f,
-          { { "mulaw", 1.0f }, { "drive", 0.5f }, { "oversamplingEnabled", 0.0f } }, {}, 0x27717150a771d340ull },
-        { "DitheredEightBits", 44100.0f, 1.0f,
-          { { "bits", 4.0f / 12.0f }, { "ditherenabled", 1.0f }, { "recordingvolume", 0.3f } }, {}, 0x30607865e048ce36ull },
-        { "DriveOversampledStereoJitter", 48000.0f, 1.0f,
-          { { "drive", 0.7f }, { "reconstructionmode", 1.0f }, { "stereojitter", 1.0f }, { "jitter", 0.5f } }, {}, 0xa88850d1cf9d463full },
-        { "FullDriveHotInput", 96000.0f, 2.0f,
-          { { "drive", 1.0f }, { "oversamplingEnabled", 0.0f }, { "drivein", 0.8f } }, {}, 0x8b6064c62f9b2785ull },
-        { "FilterOneOpenQuality", 48000.0f, 1.0f,
-          { { "recosntructionfilter1", 1.0f }, { "adcQuality", 0.2f }, { "samplerate", 0.6f } }, {}, 0x9e419752d8c58869ull },
+        { "MuLawDrive", 48000.0f, 1.0f, { { "mulaw", 1.0f }, { "drive", 0.5f }, { "oversamplingEnabled", 0.0f } }, {}, 0x27717150a771d340ull },
+        { "DitheredEightBits", 44100.0f, 1.0f, { { "bits", 4.0f / 12.0f }, { "ditherenabled", 1.0f }, { "recordingvolume", 0.3f } }, {}, 0x30607865e048ce36ull },
+        { "DriveOversampledStereoJitter", 48000.0f, 1.0f, { { "drive", 0.7f }, { "reconstructionmode", 1.0f }, { "stereojitter", 1.0f }, { "jitter", 0.5f } }, {}, 0xa88850d1cf9d463full },
+        { "FullDriveHotInput", 96000.0f, 2.0f, { { "drive", 1.0f }, { "oversamplingEnabled", 0.0f }, { "drivein", 0.8f } }, {}, 0x8b6064c62f9b2785ull },
+        { "FilterOneOpenQuality", 48000.0f, 1.0f, { { "recosntructionfilter1", 1.0f }, { "adcQuality", 0.2f }, { "samplerate", 0.6f } }, {}, 0x9e419752d8c58869ull },
         { "JitterAtHostRate", 96000.0f, 1.0f, { { "jitter", 0.3f } }, {}, 0xf59fd47f782cb296ull },
         { "MixAndVolume", 44100.0f, 1.0f, { { "drywet", 0.5f }, { "volume", 0.4f }, { "hiss", 1.0f }, { "low", 0.0f } }, {}, 0xa167f79cc2a2f0e6ull },
-        { "Automation", 48000.0f, 1.0f, {},
-          { { 700, { { "samplerate", 0.4f }, { "drive", 0.3f } } },
-            { 1400, { { "oversamplingEnabled", 0.0f }, { "reconstructionmode", 2.0f } } },
-            { 2100, { { "enableEq", 0.0f }, { "bits", 0.5f }, { "stereojitter", 1.0f } } },
-            { 2800, { { "oversamplingEnabled", 1.0f }, { "mulaw", 1.0f }, { "drive", 0.0f } } },
-            { 3500, { { "samplerate", 1.0f }, { "reconstructionmode", 0.0f }, { "enableEq", 1.0f } } },
-            { 4200, { { "mulaw", 0.0f }, { "bits", 1.0f }, { "stereojitter", 0.0f }, { "drivein", 0.9f } } },
-            { 4900, { { "recordingvolume", 0.5f }, { "ditherenabled", 1.0f } } } },
-          0x8559a9d4f2b2267ull },
+        { "Automation", 48000.0f, 1.0f, {}, { { 700, { { "samplerate", 0.4f }, { "drive", 0.3f } } }, { 1400, { { "oversamplingEnabled", 0.0f }, { "reconstructionmode", 2.0f } } }, { 2100, { { "enableEq", 0.0f }, { "bits", 0.5f }, { "stereojitter", 1.0f } } }, { 2800, { { "oversamplingEnabled", 1.0f }, { "mulaw", 1.0f }, { "drive", 0.0f } } }, { 3500, { { "samplerate", 1.0f }, { "reconstructionmode", 0.0f }, { "enableEq", 1.0f } } }, { 4200, { { "mulaw", 0.0f }, { "bits", 1.0f }, { "stereojitter", 0.0f }, { "drivein", 0.9f } } }, { 4900, { { "recordingvolume", 0.5f }, { "ditherenabled", 1.0f } } } }, 0x8559a9d4f2b2267ull },
     };
     return cases;
 }

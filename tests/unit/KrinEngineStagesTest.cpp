@@ -518,8 +518,7 @@ float referenceSolve (float x, float drive, float& state)
             const float u = x - a * y;
             const float u2 = u * u;
             e = y - driveCurve (u);
-            const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / (15.0f * u2 + 50.0f)
-                                        - 30.0f * u2 * (u2 + 50.0f) / ((15.0f * u2 + 50.0f) * (15.0f * u2 + 50.0f)));
+            const float d = 1.0f + a * ((3.0f * u2 + 50.0f) / (15.0f * u2 + 50.0f) - 30.0f * u2 * (u2 + 50.0f) / ((15.0f * u2 + 50.0f) * (15.0f * u2 + 50.0f)));
             y = y - e / d;
             ++iterations;
         } while (! (std::abs (e) <= 1e-4f) && iterations < 11);

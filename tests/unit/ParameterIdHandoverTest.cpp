@@ -34,7 +34,9 @@ TEST (ParameterIdHandover, ReaderAlwaysSeesACompleteId)
 
     std::thread writer ([&] {
         for (int i = 0; i < 20000; ++i)
-            handover.store ((i % 4 == 0) ? volume : (i % 4 == 1) ? otherA : (i % 4 == 2) ? drive : otherB);
+            handover.store ((i % 4 == 0) ? volume : (i % 4 == 1) ? otherA
+                                                : (i % 4 == 2)   ? drive
+                                                                 : otherB);
         done = true;
     });
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "processor/PluginProcessor.h"
 #include "MessagePump.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,8 @@ struct TextCase
     const char* text;
 };
 
-class ValueTextTest : public ParamsTest, public ::testing::WithParamInterface<TextCase> {};
+class ValueTextTest : public ParamsTest, public ::testing::WithParamInterface<TextCase>
+{};
 
 TEST_P (ValueTextTest, ShowsTheValue)
 {
@@ -97,16 +98,7 @@ TEST_P (ValueTextTest, ShowsTheValue)
     EXPECT_EQ (parameter (c.id).getText (c.normalised, 100), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P (Displays, ValueTextTest, ::testing::Values (
-    TextCase { "samplerate", 0.0f, "500 Hz" },
-    TextCase { "samplerate", 0.5f, "24250 Hz" },
-    TextCase { "bits", 0.0f, "4" },
-    TextCase { "volume", 0.0f, "-96.00 dB" },
-    TextCase { "volume", 1.0f, "48.00 dB" },
-    TextCase { "hiss", 0.0f, "-12.00 dB" },
-    TextCase { "hiss", 1.0f, "12.00 dB" },
-    TextCase { "recordingvolume", 0.5f, "x 0.50" },
-    TextCase { "drywet", 0.25f, "25.00 %" }));
+INSTANTIATE_TEST_SUITE_P (Displays, ValueTextTest, ::testing::Values (TextCase { "samplerate", 0.0f, "500 Hz" }, TextCase { "samplerate", 0.5f, "24250 Hz" }, TextCase { "bits", 0.0f, "4" }, TextCase { "volume", 0.0f, "-96.00 dB" }, TextCase { "volume", 1.0f, "48.00 dB" }, TextCase { "hiss", 0.0f, "-12.00 dB" }, TextCase { "hiss", 1.0f, "12.00 dB" }, TextCase { "recordingvolume", 0.5f, "x 0.50" }, TextCase { "drywet", 0.25f, "25.00 %" }));
 
 struct ParseCase
 {
@@ -115,7 +107,8 @@ struct ParseCase
     float normalised;
 };
 
-class TextParseTest : public ParamsTest, public ::testing::WithParamInterface<ParseCase> {};
+class TextParseTest : public ParamsTest, public ::testing::WithParamInterface<ParseCase>
+{};
 
 TEST_P (TextParseTest, ReadsTheLeadingNumber)
 {
@@ -123,18 +116,7 @@ TEST_P (TextParseTest, ReadsTheLeadingNumber)
     EXPECT_FLOAT_EQ (parameter (c.id).getValueForText (c.text), c.normalised);
 }
 
-INSTANTIATE_TEST_SUITE_P (Parsers, TextParseTest, ::testing::Values (
-    ParseCase { "samplerate", "24250 Hz", 0.500005263f },
-    ParseCase { "samplerate", "48000 Hz", 1.0f },
-    ParseCase { "bits", "16", 1.0f },
-    ParseCase { "bits", "4", 0.0f },
-    ParseCase { "bits", "10", 0.5f },
-    ParseCase { "volume", "-6", 0.625f },
-    ParseCase { "volume", "no number", 0.6666667f },
-    ParseCase { "hiss", "6 dB", 0.75f },
-    ParseCase { "low", "  -12 dB", 0.0f },
-    ParseCase { "drywet", "50 %", 0.5f },
-    ParseCase { "adcQuality", "250", 1.0f }));
+INSTANTIATE_TEST_SUITE_P (Parsers, TextParseTest, ::testing::Values (ParseCase { "samplerate", "24250 Hz", 0.500005263f }, ParseCase { "samplerate", "48000 Hz", 1.0f }, ParseCase { "bits", "16", 1.0f }, ParseCase { "bits", "4", 0.0f }, ParseCase { "bits", "10", 0.5f }, ParseCase { "volume", "-6", 0.625f }, ParseCase { "volume", "no number", 0.6666667f }, ParseCase { "hiss", "6 dB", 0.75f }, ParseCase { "low", "  -12 dB", 0.0f }, ParseCase { "drywet", "50 %", 0.5f }, ParseCase { "adcQuality", "250", 1.0f }));
 
 TEST (SampleRateText, EveryDisplayedRateSurvivesBeingTypedBack)
 {
@@ -161,8 +143,7 @@ TEST_F (ParamsTest, UndoAndRedoStepThroughParameterChanges)
     auto& drive = parameter ("drive");
 
     // The tree state records a value, and so gives it to the undo manager, on its message-thread timer.
-    const auto recorded = [&] (float value)
-    {
+    const auto recorded = [&] (float value) {
         return pumpMessagesUntil ([&] {
             return (float) processor.params->treeState->getParameterAsValue ("drive").getValue() == drive.convertFrom0to1 (value);
         });

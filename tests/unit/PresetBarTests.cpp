@@ -66,7 +66,8 @@ struct StepCase
     const char* expected; // the file loaded, relative to the preset folder; empty when nothing loads
 };
 
-class PresetBarSteps : public PresetBar, public ::testing::WithParamInterface<StepCase> {};
+class PresetBarSteps : public PresetBar, public ::testing::WithParamInterface<StepCase>
+{};
 } // namespace
 
 TEST_P (PresetBarSteps, StepsInNaturalOrderWithoutWrapping)
@@ -82,25 +83,8 @@ TEST_P (PresetBarSteps, StepsInNaturalOrderWithoutWrapping)
         EXPECT_EQ (currentEntry(), utf8 (c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P (Trees, PresetBarSteps, ::testing::Values (
-    StepCase { "nextFromA2", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 2.zylkrin", 1, "A 10.zylkrin" },
-    StepCase { "nextFromA10", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 10.zylkrin", 1, "B.zylkrin" },
-    StepCase { "nextFromLastDoesNothing", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "B.zylkrin", 1, "" },
-    StepCase { "previousFromFirstDoesNothing", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 2.zylkrin", -1, "" },
-    StepCase { "previousFromB", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "B.zylkrin", -1, "A 10.zylkrin" },
-    StepCase { "letterCaseOfTheCurrentPathIgnored", { "a.zylkrin", "b.zylkrin" }, "A.ZYLKRIN", 1, "b.zylkrin" },
-    StepCase { "foldersInterleaveByFullPath", { "Bass/x.zylkrin", "Bass 2/a.zylkrin", "Bassline.zylkrin", "Bass/y.zylkrin" },
-               "Bass 2/a.zylkrin", 1, "Bass/x.zylkrin" },
-    StepCase { "outOfAFolderIntoAFileBeside", { "Bass/x.zylkrin", "Bass 2/a.zylkrin", "Bassline.zylkrin", "Bass/y.zylkrin" },
-               "Bass/y.zylkrin", 1, "Bassline.zylkrin" },
-    StepCase { "intoASubfolder", { "z.zylkrin", "A/a.zylkrin" }, "A/a.zylkrin", 1, "z.zylkrin" },
-    StepCase { "noCurrentNextLoadsFirst", { "b.zylkrin", "a.zylkrin" }, "", 1, "a.zylkrin" },
-    StepCase { "noCurrentPreviousDoesNothing", { "b.zylkrin", "a.zylkrin" }, "", -1, "" },
-    StepCase { "currentElsewhereNextLoadsFirst", { "b.zylkrin", "a.zylkrin" }, "/elsewhere/a.zylkrin", 1, "a.zylkrin" },
-    StepCase { "otherExtensionsSkipped", { "a.zylkrin", "b.txt", "c.ZYLKRIN" }, "a.zylkrin", 1, "c.ZYLKRIN" },
-    StepCase { "nonLatinNames", { "日本/一.zylkrin", "日本/二.zylkrin" }, "日本/一.zylkrin", 1, "日本/二.zylkrin" },
-    StepCase { "emptyFolderDoesNothing", { "Empty/" }, "", 1, "" }),
-    [] (const auto& stepCase) { return std::string (stepCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Trees, PresetBarSteps, ::testing::Values (StepCase { "nextFromA2", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 2.zylkrin", 1, "A 10.zylkrin" }, StepCase { "nextFromA10", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 10.zylkrin", 1, "B.zylkrin" }, StepCase { "nextFromLastDoesNothing", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "B.zylkrin", 1, "" }, StepCase { "previousFromFirstDoesNothing", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "A 2.zylkrin", -1, "" }, StepCase { "previousFromB", { "A 2.zylkrin", "A 10.zylkrin", "B.zylkrin" }, "B.zylkrin", -1, "A 10.zylkrin" }, StepCase { "letterCaseOfTheCurrentPathIgnored", { "a.zylkrin", "b.zylkrin" }, "A.ZYLKRIN", 1, "b.zylkrin" }, StepCase { "foldersInterleaveByFullPath", { "Bass/x.zylkrin", "Bass 2/a.zylkrin", "Bassline.zylkrin", "Bass/y.zylkrin" }, "Bass 2/a.zylkrin", 1, "Bass/x.zylkrin" }, StepCase { "outOfAFolderIntoAFileBeside", { "Bass/x.zylkrin", "Bass 2/a.zylkrin", "Bassline.zylkrin", "Bass/y.zylkrin" }, "Bass/y.zylkrin", 1, "Bassline.zylkrin" }, StepCase { "intoASubfolder", { "z.zylkrin", "A/a.zylkrin" }, "A/a.zylkrin", 1, "z.zylkrin" }, StepCase { "noCurrentNextLoadsFirst", { "b.zylkrin", "a.zylkrin" }, "", 1, "a.zylkrin" }, StepCase { "noCurrentPreviousDoesNothing", { "b.zylkrin", "a.zylkrin" }, "", -1, "" }, StepCase { "currentElsewhereNextLoadsFirst", { "b.zylkrin", "a.zylkrin" }, "/elsewhere/a.zylkrin", 1, "a.zylkrin" }, StepCase { "otherExtensionsSkipped", { "a.zylkrin", "b.txt", "c.ZYLKRIN" }, "a.zylkrin", 1, "c.ZYLKRIN" }, StepCase { "nonLatinNames", { "日本/一.zylkrin", "日本/二.zylkrin" }, "日本/一.zylkrin", 1, "日本/二.zylkrin" }, StepCase { "emptyFolderDoesNothing", { "Empty/" }, "", 1, "" }),
+                          [] (const auto& stepCase) { return std::string (stepCase.param.name); });
 
 TEST_F (PresetBar, ArrowClicksStepAndTheBarShowsTheNameAtOnce)
 {
@@ -210,8 +194,14 @@ TEST_F (PresetBar, MenuAnswerReachesTheMenuOnlyWhileTheBarExists)
 
 TEST (PresetBarFont, LatinAndPunctuationUseTheProductFace)
 {
-    struct Case { const char* name; bool fits; };
-    for (const auto& c : { Case { "Plain Name 10", true }, Case { "Ærø Ŋ ǅ ȹ", true }, Case { "a\xe2\x80\x94" "b \xe2\x82\xac", true },
+    struct Case
+    {
+        const char* name;
+        bool fits;
+    };
+    for (const auto& c : { Case { "Plain Name 10", true }, Case { "Ærø Ŋ ǅ ȹ", true }, Case { "a\xe2\x80\x94"
+                                                                                              "b \xe2\x82\xac",
+                                                                                              true },
                            Case { "", true }, Case { "\xc9\x8f", false }, Case { "日本語", false }, Case { "Name \xe2\x84\xa2", false } })
         EXPECT_EQ (PresetComponent::fitsDefaultFont (utf8 (c.name)), c.fits) << c.name;
 }
@@ -225,7 +215,7 @@ TEST_F (PresetBar, DrawsTheNameBetweenTheArrowsAndHidesWhatRunsUnderThem)
     auto image = EditorRendering::render (bar);
     EXPECT_EQ (EditorRendering::pixelAt (image, { 136.0f, 2.0f }), background);
     EXPECT_EQ (EditorRendering::pixelAt (image, { 0.0f, 0.0f }).getAlpha(), 0); // rounded corner
-    const auto arrow = EditorRendering::pixelAt (image, { 13.0f, 13.0f });         // left arrow's triangle
+    const auto arrow = EditorRendering::pixelAt (image, { 13.0f, 13.0f });      // left arrow's triangle
     EXPECT_NEAR (arrow.getRed(), text.getRed(), 2);
     EXPECT_EQ (arrow.getRed(), arrow.getBlue());
 

@@ -28,8 +28,16 @@ struct FakePresetLoader : public IZylLoadPresetBrowser
     void savePreset (juce::String path) override { saved.add (path); }
     juce::String getProgramFullPath() override { return fullPath; }
     juce::String getProgramNameInternal() override { return name; }
-    void setProgramFullPath (juce::String path) override { fullPath = path; ++changes; }
-    void setProgramNameInternal (juce::String newName) override { name = newName; ++changes; }
+    void setProgramFullPath (juce::String path) override
+    {
+        fullPath = path;
+        ++changes;
+    }
+    void setProgramNameInternal (juce::String newName) override
+    {
+        name = newName;
+        ++changes;
+    }
 
     juce::StringArray loaded, saved;
     juce::String fullPath, name { "Default" };

@@ -258,12 +258,23 @@ TEST_F (PresetFiles, MetadataIsIgnoredWhenLoading)
 
 TEST_F (PresetFiles, VersionConversion)
 {
-    struct Case { const char* version; float samplerate; float jitter; };
+    struct Case
+    {
+        const char* version;
+        float samplerate;
+        float jitter;
+    };
     const float converted = versionOneFullScaleRateLoaded;
     const Case cases[] = {
-        { nullptr, converted, 0.05f }, { "1", converted, 0.05f },  { "0", converted, 0.05f },
-        { "-4", converted, 0.05f },    { "abc", converted, 0.05f }, { "2", 1.0f, 0.05f },
-        { " 2xyz", 1.0f, 0.05f },      { "3", 1.0f, 0.5f },         { "17", 1.0f, 0.5f },
+        { nullptr, converted, 0.05f },
+        { "1", converted, 0.05f },
+        { "0", converted, 0.05f },
+        { "-4", converted, 0.05f },
+        { "abc", converted, 0.05f },
+        { "2", 1.0f, 0.05f },
+        { " 2xyz", 1.0f, 0.05f },
+        { "3", 1.0f, 0.5f },
+        { "17", 1.0f, 0.5f },
     };
 
     for (const auto& c : cases)
@@ -296,7 +307,8 @@ TEST_F (PresetFiles, ControllerMapIsMergedNotReplaced)
     mapController (3, "volume");
 
     processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"",
-        "<midimap><map param=\"bits\" controllernumber=\"3\"/></midimap>")), false);
+                                                                       "<midimap><map param=\"bits\" controllernumber=\"3\"/></midimap>")),
+                           false);
 
     EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 3, "bits" }, { 5, "drive" } }));
 }
@@ -342,15 +354,16 @@ TEST_F (PresetFiles, TheControllerMapLockIsFreeWhileParametersChange)
 TEST_F (PresetFiles, ControllerEntriesAreReadLeniently)
 {
     processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"",
-        "<MIDIMAP>"
-        "<map param=\"a\" controllernumber=\"300\"/>"
-        "<map param=\"b\" controllernumber=\"-1\"/>"
-        "<map param=\"c\" controllernumber=\"12abc\"/>"
-        "<anything param=\"d\" controllernumber=\" +255\"/>"
-        "<map param=\"e\"/>"
-        "<map controllernumber=\"9\"/>"
-        "</MIDIMAP>"
-        "<midimap><map param=\"ignored\" controllernumber=\"100\"/></midimap>")), false);
+                                                                       "<MIDIMAP>"
+                                                                       "<map param=\"a\" controllernumber=\"300\"/>"
+                                                                       "<map param=\"b\" controllernumber=\"-1\"/>"
+                                                                       "<map param=\"c\" controllernumber=\"12abc\"/>"
+                                                                       "<anything param=\"d\" controllernumber=\" +255\"/>"
+                                                                       "<map param=\"e\"/>"
+                                                                       "<map controllernumber=\"9\"/>"
+                                                                       "</MIDIMAP>"
+                                                                       "<midimap><map param=\"ignored\" controllernumber=\"100\"/></midimap>")),
+                           false);
 
     EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 0, "e" }, { 9, "" }, { 12, "c" }, { 255, "d" } }));
 }
@@ -404,11 +417,12 @@ TEST_F (PresetFiles, PresetNameComesFromTheStateOrDefaults)
 
 TEST_F (PresetFiles, OddNumbersAreKeptWithinRange)
 {
-    struct Case { const char* text; float expected; };
-    const Case cases[] = { { "nan", 0.0f }, { "NaN", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e400", 1.0f },
-                           { "-5", 0.0f }, { "7", 1.0f }, { "abc", 0.0f }, { "", 0.0f }, { " 0.25x", 0.25f },
-                           { "2.5e-1", 0.25f }, { "0x10", 0.0f }, { "0.5e99999999999999999", 1.0f },
-                           { "0.5E-00000099999999999999", 0.0f }, { "25e-0000000000000000002", 0.25f } };
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = { { "nan", 0.0f }, { "NaN", 0.0f }, { "inf", 1.0f }, { "-inf", 0.0f }, { "1e400", 1.0f }, { "-5", 0.0f }, { "7", 1.0f }, { "abc", 0.0f }, { "", 0.0f }, { " 0.25x", 0.25f }, { "2.5e-1", 0.25f }, { "0x10", 0.0f }, { "0.5e99999999999999999", 1.0f }, { "0.5E-00000099999999999999", 0.0f }, { "25e-0000000000000000002", 0.25f } };
 
     for (const auto& c : cases)
     {

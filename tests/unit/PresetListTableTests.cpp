@@ -268,8 +268,7 @@ TEST_F (PresetListTableTest, RowsAndCellsDrawInTheirColours)
 {
     setRecords ({ makeRecord (0, "Name", "Bank", "Bank", { "a", "b" }, true), makeRecord (1, "Other", "", "", {}) });
 
-    const auto pixelOfRow = [this] (int row, bool selected)
-    {
+    const auto pixelOfRow = [this] (int row, bool selected) {
         juce::Image image (juce::Image::ARGB, 10, 10, true);
         juce::Graphics g (image);
         list->paintRowBackground (g, row, 10, 10, selected);
@@ -281,16 +280,14 @@ TEST_F (PresetListTableTest, RowsAndCellsDrawInTheirColours)
     EXPECT_EQ (pixelOfRow (1, true), 0xff3b3f40u);
 
     // The favourite's star is drawn in its blue, the other row's in grey at 0.8 opacity.
-    const auto starPixel = [this] (int row)
-    {
+    const auto starPixel = [this] (int row) {
         juce::Image image (juce::Image::ARGB, 40, 32, true);
         juce::Graphics g (image);
         list->paintCell (g, row, 1, 40, 32, false);
         return image.getPixelAt (5 + 18, 16);
     };
 
-    const auto expectColour = [] (juce::Colour actual, juce::Colour expected)
-    {
+    const auto expectColour = [] (juce::Colour actual, juce::Colour expected) {
         EXPECT_NEAR (actual.getRed(), expected.getRed(), 1);
         EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 1);
         EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 1);

@@ -52,11 +52,12 @@ struct TreeCase
 {
     const char* name;
     std::vector<const char*> tree;
-    const char* current; // relative to the preset folder; empty for no current preset
+    const char* current;  // relative to the preset folder; empty for no current preset
     const char* expected; // after the header
 };
 
-class PresetMenuTrees : public PresetPopupMenu, public ::testing::WithParamInterface<TreeCase> {};
+class PresetMenuTrees : public PresetPopupMenu, public ::testing::WithParamInterface<TreeCase>
+{};
 } // namespace
 
 TEST_P (PresetMenuTrees, ListsIdsLabelsAndTicks)
@@ -67,21 +68,8 @@ TEST_P (PresetMenuTrees, ListsIdsLabelsAndTicks)
     EXPECT_EQ (menuText(), header + (utf8 (c.expected).isEmpty() ? "" : "|" + utf8 (c.expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P (Trees, PresetMenuTrees, ::testing::Values (
-    TreeCase { "filesInNaturalOrderThenSubfolders", { "Pad 10.zylkrin", "Pad 2.zylkrin", "Bass/Sub.zylkrin", "Bass/Deep.zylkrin" },
-               "", "100:Pad 2|101:Pad 10|Bass{102:Deep|103:Sub}" },
-    TreeCase { "currentFileAndItsFoldersTicked", { "Pad.zylkrin", "Bass/Sub.zylkrin", "Bass/Low/Sub.zylkrin", "Keys/Sub.zylkrin" },
-               "Bass/Low/Sub.zylkrin", "100:Pad|Bass*{101:Sub|Low*{102:Sub*}}|Keys{103:Sub}" },
-    TreeCase { "idsRunDepthFirst", { "A/1.zylkrin", "A/X/2.zylkrin", "A/3.zylkrin", "B/4.zylkrin", "top.zylkrin" },
-               "", "100:top|A{101:1|102:3|X{103:2}}|B{104:4}" },
-    TreeCase { "emptyFolderGreyedAndNestedEmptyShown", { "Empty/", "Outer/Inner/" },
-               "", "Empty!{}|Outer{Inner!{}}" },
-    TreeCase { "otherExtensionsSkippedExtensionCaseIgnoredFolderPointKept",
-               { "a.txt", "b.zylkrin.bak", "zylkrin", "C.ZYLKRIN", "v1.5 set/x.zylkrin" }, "", "100:C|v1.5 set{101:x}" },
-    TreeCase { "nonLatinNames", { "日本語/音色 2.zylkrin", "Ωmega.zylkrin" },
-               "日本語/音色 2.zylkrin", "100:Ωmega|日本語*{101:音色 2*}" },
-    TreeCase { "emptyFolderGivesOnlyTheHeader", {}, "", "" }),
-    [] (const auto& treeCase) { return std::string (treeCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Trees, PresetMenuTrees, ::testing::Values (TreeCase { "filesInNaturalOrderThenSubfolders", { "Pad 10.zylkrin", "Pad 2.zylkrin", "Bass/Sub.zylkrin", "Bass/Deep.zylkrin" }, "", "100:Pad 2|101:Pad 10|Bass{102:Deep|103:Sub}" }, TreeCase { "currentFileAndItsFoldersTicked", { "Pad.zylkrin", "Bass/Sub.zylkrin", "Bass/Low/Sub.zylkrin", "Keys/Sub.zylkrin" }, "Bass/Low/Sub.zylkrin", "100:Pad|Bass*{101:Sub|Low*{102:Sub*}}|Keys{103:Sub}" }, TreeCase { "idsRunDepthFirst", { "A/1.zylkrin", "A/X/2.zylkrin", "A/3.zylkrin", "B/4.zylkrin", "top.zylkrin" }, "", "100:top|A{101:1|102:3|X{103:2}}|B{104:4}" }, TreeCase { "emptyFolderGreyedAndNestedEmptyShown", { "Empty/", "Outer/Inner/" }, "", "Empty!{}|Outer{Inner!{}}" }, TreeCase { "otherExtensionsSkippedExtensionCaseIgnoredFolderPointKept", { "a.txt", "b.zylkrin.bak", "zylkrin", "C.ZYLKRIN", "v1.5 set/x.zylkrin" }, "", "100:C|v1.5 set{101:x}" }, TreeCase { "nonLatinNames", { "日本語/音色 2.zylkrin", "Ωmega.zylkrin" }, "日本語/音色 2.zylkrin", "100:Ωmega|日本語*{101:音色 2*}" }, TreeCase { "emptyFolderGivesOnlyTheHeader", {}, "", "" }),
+                          [] (const auto& treeCase) { return std::string (treeCase.param.name); });
 
 TEST_F (PresetPopupMenu, FileTickIgnoresCaseButFolderTickRespectsIt)
 {
@@ -98,8 +86,8 @@ TEST_F (PresetPopupMenu, EveryItemMapsToItsFileAndTheMapIsRebuiltEachTime)
     makeTree ({ "b.zylkrin", "a.zylkrin", "S/c.zylkrin" });
     menu.getPopupMenu();
     EXPECT_EQ (menu.itemPaths, (std::map<int, juce::String> { { 100, path ("a.zylkrin") },
-                                                               { 101, path ("b.zylkrin") },
-                                                               { 102, path ("S/c.zylkrin") } }));
+                                                              { 101, path ("b.zylkrin") },
+                                                              { 102, path ("S/c.zylkrin") } }));
 
     presetRoot().getChildFile ("a.zylkrin").deleteFile();
     makeCurrent (path ("b.zylkrin"));
@@ -137,7 +125,12 @@ TEST_F (PresetPopupMenu, CallCountersAreSharedAndTheBudgetStopsAtTheCall)
     std::map<int, juce::String> paths;
     juce::PopupMenu target;
 
-    struct Case { int callsBefore; int callsAfter; size_t items; };
+    struct Case
+    {
+        int callsBefore;
+        int callsAfter;
+        size_t items;
+    };
     for (const auto c : { Case { 0, 2, 2 }, Case { 1000, 1002, 1 }, Case { 1001, 1002, 0 }, Case { 5000, 5001, 0 } })
     {
         int calls = c.callsBefore, items = 7;
@@ -198,7 +191,7 @@ public:
         const auto script = folder.getChildFile ("bin/xdg-open");
         script.getParentDirectory().createDirectory();
         script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > '" + record.getFullPathName() + ".part' && mv '"
-                                + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
+                                    + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         setenv ("PATH", (script.getParentDirectory().getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
@@ -238,7 +231,11 @@ TEST_F (PresetPopupMenu, ShowFolderWithTheFolderMissingDoesNothing)
 
 TEST (PresetFolderOpener, UrlCarriesNoCharacterTheShellReadsInsideQuotes)
 {
-    struct Case { const char* folder; const char* url; };
+    struct Case
+    {
+        const char* folder;
+        const char* url;
+    };
     for (const auto& c : { Case { "/tmp/presets", "file:///tmp/presets/" },
                            Case { "/tmp/a b/$(touch x)/`y`/\"z\"\\", "file:///tmp/a%20b/%24%28touch%20x%29/%60y%60/%22z%22%5C/" },
                            Case { "/tmp/日本", "file:///tmp/%E6%97%A5%E6%9C%AC/" },
@@ -352,5 +349,5 @@ TEST (PresetFolderOrder, SortingFromTheSharedFolderKeepsTheFrameworksNaturalOrde
     PresetFolderTree::sortNaturally (files, folder);
     for (int i = 0; i < files.size(); ++i)
         EXPECT_EQ (naturalOrder.compareElements (files[i], expected[i]), 0) << files[i].getFullPathName() << " / "
-                                                                              << expected[i].getFullPathName();
+                                                                            << expected[i].getFullPathName();
 }

@@ -41,8 +41,7 @@ protected:
 TEST_F (PresetScanConcurrencyTest, AScanReplacedWhileRunningHandsOverNothing)
 {
     juce::WaitableEvent reached, release;
-    list->beforeReadingPresetFile = [&] (int fileIndex)
-    {
+    list->beforeReadingPresetFile = [&] (int fileIndex) {
         if (fileIndex == 5)
         {
             reached.signal();
@@ -110,8 +109,7 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
 {
     std::atomic<int> filesRead { 0 };
     juce::WaitableEvent reached, release;
-    list->beforeReadingPresetFile = [&] (int fileIndex)
-    {
+    list->beforeReadingPresetFile = [&] (int fileIndex) {
         if (fileIndex == 3)
         {
             reached.signal();
@@ -140,8 +138,7 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunnin
 {
     std::atomic<int> filesRead { 0 };
     juce::WaitableEvent reached;
-    list->beforeReadingPresetFile = [&] (int)
-    {
+    list->beforeReadingPresetFile = [&] (int) {
         reached.signal();
         ++filesRead;
         juce::Thread::sleep (2);

@@ -220,8 +220,7 @@ TEST_F (PresetScanTest, StarClickWritesTheFavouritesFileWhichTheNextScanReads)
     writePreset ("Root.zylkrin");
     scan();
 
-    const auto clickStar = [&] (const juce::String& name)
-    {
+    const auto clickStar = [&] (const juce::String& name) {
         const int row = namesOf (list->shownPresets).indexOf (name);
         ASSERT_GE (row, 0);
         clickCell (row, 1);

@@ -176,7 +176,8 @@ struct LayoutCase
     bool accepted;
 };
 
-class BusLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+class BusLayoutTest : public ::testing::TestWithParam<LayoutCase>
+{};
 
 TEST_P (BusLayoutTest, AcceptsOnlyMatchingMonoOrStereo)
 {
@@ -191,10 +192,7 @@ TEST_P (BusLayoutTest, AcceptsOnlyMatchingMonoOrStereo)
     EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Layouts, BusLayoutTest, ::testing::Values (
-    LayoutCase { 2, 2, true }, LayoutCase { 1, 1, true }, LayoutCase { 1, 2, false },
-    LayoutCase { 2, 1, false }, LayoutCase { 2, 0, false }, LayoutCase { 0, 2, false },
-    LayoutCase { 6, 6, false }));
+INSTANTIATE_TEST_SUITE_P (Layouts, BusLayoutTest, ::testing::Values (LayoutCase { 2, 2, true }, LayoutCase { 1, 1, true }, LayoutCase { 1, 2, false }, LayoutCase { 2, 1, false }, LayoutCase { 2, 0, false }, LayoutCase { 0, 2, false }, LayoutCase { 6, 6, false }));
 
 TEST_F (ProcessorTest, MonoLayoutFeedsTheEngineItsOwnLastRightOutput)
 {
@@ -246,8 +244,7 @@ TEST_F (ProcessorTest, ARateAFloatCannotHoldGivesTheSameOutputAtEveryBlockSize)
     constexpr double pulledDownRate = 48000.0 / 1.001;
     ASSERT_NE ((double) (float) pulledDownRate, pulledDownRate);
 
-    const auto renderInBlocksOf = [] (int blockSize)
-    {
+    const auto renderInBlocksOf = [] (int blockSize) {
         ZylAudioProcessor fresh;
         fresh.setRateAndBufferSizeDetails (pulledDownRate, blockSize);
         fresh.prepareToPlay (pulledDownRate, blockSize);
@@ -354,7 +351,8 @@ struct HostRun
     int blockSize;
 };
 
-class HostStyleRunTest : public ::testing::TestWithParam<HostRun> {};
+class HostStyleRunTest : public ::testing::TestWithParam<HostRun>
+{};
 
 // What a strict validator does: prepare, process noise with automation, release, prepare again.
 TEST_P (HostStyleRunTest, OutputStaysFiniteAndNormal)
@@ -394,8 +392,4 @@ TEST_P (HostStyleRunTest, OutputStaysFiniteAndNormal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (
-    HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 },
-    HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 },
-    HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 },
-    HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 }, HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 }, HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 }, HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }));

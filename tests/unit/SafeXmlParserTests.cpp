@@ -57,16 +57,22 @@ TEST (SafeXmlParser, RefusesWhatTheFrameworkParserCannotTakeSafely)
 
 TEST (SafeXmlParser, DecodesUtf8AndReplacesMalformedSequences)
 {
-    struct Case { const char* bytes; juce::String expected; };
+    struct Case
+    {
+        const char* bytes;
+        juce::String expected;
+    };
     const juce::String replacement = juce::String::charToString (0xfffd);
     const Case cases[] = {
         { "plain", "plain" },
         { "\xc3\xa9t\xc3\xa9", juce::String (juce::CharPointer_UTF8 ("\xc3\xa9t\xc3\xa9")) },
         { "\xf0\x9f\x8e\xb9", juce::String::charToString (0x1f3b9) },
-        { "a\xd8" "b", "a" + replacement + "b" },
+        { "a\xd8"
+          "b",
+          "a" + replacement + "b" },
         { "end\xf0", "end" + replacement },
-        { "\xc0\x80", replacement + replacement },   // overlong zero
-        { "\xed\xa0\x80", replacement + replacement + replacement }, // surrogate
+        { "\xc0\x80", replacement + replacement },                                     // overlong zero
+        { "\xed\xa0\x80", replacement + replacement + replacement },                   // surrogate
         { "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement }, // beyond U+10FFFF
         { "\x80x", replacement + "x" },
     };
@@ -80,7 +86,14 @@ TEST (SafeXmlParser, DecodesUtf8AndReplacesMalformedSequences)
 TEST (PresetFileFormat, ReadsIntegersLikeStrtol)
 {
     const std::pair<const char*, int> cases[] = {
-        { "3", 3 }, { " \t+12abc", 12 }, { "-1", -1 }, { "abc", 0 }, { "", 0 }, { "0x10", 0 }, { "1.9", 1 }, { "- 5", 0 },
+        { "3", 3 },
+        { " \t+12abc", 12 },
+        { "-1", -1 },
+        { "abc", 0 },
+        { "", 0 },
+        { "0x10", 0 },
+        { "1.9", 1 },
+        { "- 5", 0 },
     };
 
     for (const auto& [text, expected] : cases)
@@ -93,7 +106,13 @@ TEST (PresetFileFormat, RelativePathsStayInsideTheFolder)
     const std::pair<const char*, const char*> cases[] = {
         { "ZYL/Gentle/S1000.zylkrin", "/tmp/zylkrin-presets/ZYL/Gentle/S1000.zylkrin" },
         { "a/b/", "/tmp/zylkrin-presets/a/b" },
-        { "..", "" }, { "../x", "" }, { "a/../../x", "" }, { "a/../b", "" }, { "/etc/x", "" }, { "~/x", "" }, { "", "" },
+        { "..", "" },
+        { "../x", "" },
+        { "a/../../x", "" },
+        { "a/../b", "" },
+        { "/etc/x", "" },
+        { "~/x", "" },
+        { "", "" },
     };
 
     for (const auto& [relative, expected] : cases)

@@ -121,7 +121,9 @@ TEST (Settings, InstalledFactoryFileHasThePresetFileTextForm)
 TEST (Settings, SecondStartWritesNothingEvenWhenFactoryFilesWereDeleted)
 {
     ScopedTestHome home;
-    { ZylProperties first (nowhere()); }
+    {
+        ZylProperties first (nowhere());
+    }
 
     const auto deleted = home.settingsPresetFolder().getChildFile ("ZYL/Gentle/EMU II.zylkrin");
     ASSERT_TRUE (deleted.deleteFile());
@@ -242,7 +244,12 @@ TEST (Settings, FolderBesideThePluginCountsAsSoonAsItExists)
 
 TEST (Settings, SpecialPresetsDirectoryRules)
 {
-    struct Case { const char* value; bool createFolder; bool expectUserFolder; };
+    struct Case
+    {
+        const char* value;
+        bool createFolder;
+        bool expectUserFolder;
+    };
     const Case cases[] = {
         { "~/mypresets", true, true },
         { "HOME/mypresets", true, true }, // absolute path
@@ -269,8 +276,7 @@ TEST (Settings, SpecialPresetsDirectoryRules)
 
 TEST (Settings, ReadOnlySpecialFolderFallsBackToTheSettingsFolder)
 {
-    runWithoutRoot ([]
-    {
+    runWithoutRoot ([] {
         ScopedTestHome home;
         const auto folder = home.get().getChildFile ("readonly");
         folder.createDirectory();
@@ -289,7 +295,10 @@ TEST (Settings, UserFolderWithoutSubFoldersGetsTheBankAtTheNextStart)
     ScopedTestHome home;
     const auto folder = home.get().getChildFile ("mypresets");
     folder.createDirectory();
-    { ZylProperties first (nowhere()); first.setProperty ("specialPresetsDirectory", "~/mypresets"); }
+    {
+        ZylProperties first (nowhere());
+        first.setProperty ("specialPresetsDirectory", "~/mypresets");
+    }
 
     ZylProperties second (nowhere());
 
@@ -302,7 +311,10 @@ TEST (Settings, UnusableSpecialValueIsReplacedAtTheNextStartAndPathsAreKept)
     for (const auto* value : { "mypresets", "", "C:\\presets" })
     {
         ScopedTestHome home;
-        { ZylProperties first (nowhere()); first.setProperty ("specialPresetsDirectory", value); }
+        {
+            ZylProperties first (nowhere());
+            first.setProperty ("specialPresetsDirectory", value);
+        }
         ZylProperties second (nowhere());
         EXPECT_EQ (second.getProperty ("specialPresetsDirectory", {}), placeholder) << value;
     }
@@ -310,7 +322,10 @@ TEST (Settings, UnusableSpecialValueIsReplacedAtTheNextStartAndPathsAreKept)
     for (const auto* value : { "/does/not/exist", "~/missing" })
     {
         ScopedTestHome home;
-        { ZylProperties first (nowhere()); first.setProperty ("specialPresetsDirectory", value); }
+        {
+            ZylProperties first (nowhere());
+            first.setProperty ("specialPresetsDirectory", value);
+        }
         ZylProperties second (nowhere());
         EXPECT_EQ (second.getProperty ("specialPresetsDirectory", {}), value);
     }
@@ -331,7 +346,10 @@ TEST (Settings, KeysIgnoreCaseAndAbsentKeysGiveTheDefault)
 TEST (Settings, SettingsAreSharedThroughTheFile)
 {
     ScopedTestHome home;
-    { ZylProperties first (nowhere()); first.setProperty ("scale", "1.5"); }
+    {
+        ZylProperties first (nowhere());
+        first.setProperty ("scale", "1.5");
+    }
     ZylProperties second (nowhere());
 
     EXPECT_EQ (second.getProperty ("scale", {}), "1.5");

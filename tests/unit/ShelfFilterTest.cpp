@@ -24,7 +24,7 @@ double magnitudeDb (const ShelfFilter& f, double hz)
     const std::complex<double> z1 = std::polar (1.0, -2.0 * M_PI * hz / f.sampleRate);
     const std::complex<double> z2 = z1 * z1;
     const auto h = ((double) f.b0 + (double) f.b1 * z1 + (double) f.b2 * z2)
-                 / (1.0 + (double) f.a1 * z1 + (double) f.a2 * z2);
+                   / (1.0 + (double) f.a1 * z1 + (double) f.a2 * z2);
     return 20.0 * std::log10 (std::abs (h));
 }
 

@@ -134,7 +134,8 @@ TEST (ToolbarIcons, EveryIconIsATwentyFourPixelOpaqueBlackPicture)
         { BinaryData::star_24dp_svg, BinaryData::star_24dp_svgSize },
         { BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize },
         { BinaryData::content_paste24px_svg, BinaryData::content_paste24px_svgSize },
-        { BinaryData::file_copy24px_svg, BinaryData::file_copy24px_svgSize } };
+        { BinaryData::file_copy24px_svg, BinaryData::file_copy24px_svgSize }
+    };
 
     for (const auto& [data, size] : icons)
     {
@@ -212,7 +213,8 @@ TEST_F (Toolbar, TakesNoClicksItselfButItsChildrenDo)
 TEST_F (Toolbar, EachPressOfUndoOrRedoMovesOneStep)
 {
     auto& drive = *processor->params->treeState->getParameter ("drive");
-    juce::ParameterAttachment attachment (drive, [] (float) {}, &processor->params->undoManager);
+    juce::ParameterAttachment attachment (
+        drive, [] (float) {}, &processor->params->undoManager);
     for (const float v : { 0.25f, 0.5f, 0.75f })
     {
         attachment.beginGesture();

@@ -23,8 +23,9 @@ protected:
     UndoSteps()
     {
         for (const auto* id : { "volume", "drive", "reconstructionmode", "mulaw" })
-            attachments[id] = std::make_unique<juce::ParameterAttachment> (parameter (id), [] (float) {},
-                                                                           &processor->params->undoManager);
+            attachments[id] = std::make_unique<juce::ParameterAttachment> (
+                parameter (id), [] (float) {},
+                &processor->params->undoManager);
         settle();
         processor->params->undoManager.clearUndoHistory();
     }
@@ -83,7 +84,8 @@ protected:
     void writeTree()
     {
         takeIn();
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {}
     }
 
     // One write of the tree state after every parameter moved, as host automation moves them.

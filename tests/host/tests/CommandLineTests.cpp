@@ -101,8 +101,7 @@ TEST_P (RefusedCommandTest, FailsWithAMessageAndWritesNoOutput)
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, RefusedCommandTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (refusedCommands)),
-                          [] (const auto& paramInfo)
-                          {
+                          [] (const auto& paramInfo) {
                               return std::get<0> (paramInfo.param).format + "_" + std::get<1> (paramInfo.param).description;
                           });
 

@@ -40,7 +40,8 @@ protected:
 
         juce::var json;
         const auto parsed = juce::JSON::parse (juce::String (result.out), json);
-        EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << result.out;
+        EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n"
+                                     << result.out;
         return json;
     }
 
@@ -58,7 +59,8 @@ protected:
     {
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                                                     "  <VALUE name=\"scale\" val=\"" + scale + "\"/>\n</PROPERTIES>\n"));
+                                                     "  <VALUE name=\"scale\" val=\""
+                                                     + scale + "\"/>\n</PROPERTIES>\n"));
     }
 
     double storedScale() const
@@ -80,7 +82,6 @@ protected:
     }
 };
 
-
 // Parameter ids in the host's parameter order.
 const char* const parameterIds[] = { "volume", "samplerate", "recordingvolume", "mulaw", "mulawdeltamode", "bits",
                                      "bias", "reconstructionmode", "recosntructionfilter1", "recosntructionfilter2",
@@ -98,9 +99,9 @@ protected:
     {
         ASSERT_TRUE (presetFolder().getChildFile ("Mine").createDirectory());
         for (const auto& [name, volume] : { std::pair { "A", "0.1" }, std::pair { "B", "0.9" } })
-            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin")
-                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
-                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
+            ASSERT_TRUE (presetFolder().getChildFile (juce::String (name) + ".zylkrin").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
+                                                                                                         "volume=\""
+                                                                                                         + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
     }
 
     // Every parameter of the session holds the value the preset file gives it (its default where the

@@ -85,7 +85,6 @@ const std::string modeSelector = "64,272";
 // The selector's list opens below it, one 30-pixel row per mode: HOLD, VARIABLE, LINEAR, SINC-8.
 const std::string linearInTheModeList = "60,365";
 
-
 TEST_P (EditorPageTest, OpensAtTheStoredScale)
 {
     storeScale ("1.5");
@@ -293,8 +292,7 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBarSessionTest, ::testing::ValuesI
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, EditorStepFailureTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (failingSteps)),
-                          [] (const auto& paramInfo)
-                          {
+                          [] (const auto& paramInfo) {
                               return std::get<0> (paramInfo.param).format + "_" + std::get<1> (paramInfo.param).description;
                           });
 } // namespace

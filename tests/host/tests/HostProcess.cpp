@@ -75,7 +75,8 @@ HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments,
         throw std::runtime_error ("cannot start " + argv[0] + ": " + std::strerror (spawnError));
 
     int status = 0;
-    while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {}
 
     Result result;
     result.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);

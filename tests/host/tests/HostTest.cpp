@@ -15,7 +15,8 @@ juce::var parseInfo (const HostProcess::Result& result)
 
     juce::var json;
     const auto parsed = juce::JSON::parse (juce::String (result.out), json);
-    EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n" << result.out;
+    EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n"
+                                 << result.out;
     return json;
 }
 } // namespace
@@ -58,8 +59,8 @@ juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const
                                          "--out", outFile.getFullPathName().toStdString() };
 
     if (request.renderRate) arguments.insert (arguments.end(), { "--rate", std::to_string ((int) *request.renderRate) });
-    if (request.blockSize)  arguments.insert (arguments.end(), { "--block", std::to_string (*request.blockSize) });
-    if (request.passes)     arguments.insert (arguments.end(), { "--passes", std::to_string (*request.passes) });
+    if (request.blockSize) arguments.insert (arguments.end(), { "--block", std::to_string (*request.blockSize) });
+    if (request.passes) arguments.insert (arguments.end(), { "--passes", std::to_string (*request.passes) });
 
     for (const auto& setting : request.settings)
         arguments.insert (arguments.end(), { "--set", setting });

@@ -4,15 +4,33 @@
 namespace
 {
 const char* const parameterNames[] = {
-    "Volume", "Sample Rate", "Bit Scale", "Mu Law Enabled", "Mu Law Delta Mode", "Bits", "Bias",
-    "Reconstruction Mode", "Reconstruction Filter 1", "Reconstruction Filter 2", "Jitter", "Hiss", "Low",
-    "Drive", "Input Drive", "Dry / Wet", "EQ On", "Stereo Jitter", "ADC Quality", "Oversampling Enabled",
+    "Volume",
+    "Sample Rate",
+    "Bit Scale",
+    "Mu Law Enabled",
+    "Mu Law Delta Mode",
+    "Bits",
+    "Bias",
+    "Reconstruction Mode",
+    "Reconstruction Filter 1",
+    "Reconstruction Filter 2",
+    "Jitter",
+    "Hiss",
+    "Low",
+    "Drive",
+    "Input Drive",
+    "Dry / Wet",
+    "EQ On",
+    "Stereo Jitter",
+    "ADC Quality",
+    "Oversampling Enabled",
     "Dither Enabled",
 };
 
 constexpr int ourParameterCount = 21;
 
-class InfoTest : public HostTest, public ::testing::WithParamInterface<Deliverable> {};
+class InfoTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
+{};
 
 TEST_P (InfoTest, ReportsTheIdentityChannelsAndMidiOfTheProduct)
 {
@@ -50,8 +68,17 @@ TEST_P (InfoTest, ParametersStartAtTheirDefaults)
     ASSERT_GE (parameters.size(), ourParameterCount);
 
     const std::pair<int, double> defaults[] = {
-        { 0, 0.6666667 }, { 1, 1.0 }, { 3, 0.0 }, { 5, 1.0 }, { 7, 0.0 }, { 11, 0.5 },
-        { 14, 0.6666667 }, { 15, 1.0 }, { 16, 1.0 }, { 19, 1.0 }, { 20, 0.0 },
+        { 0, 0.6666667 },
+        { 1, 1.0 },
+        { 3, 0.0 },
+        { 5, 1.0 },
+        { 7, 0.0 },
+        { 11, 0.5 },
+        { 14, 0.6666667 },
+        { 15, 1.0 },
+        { 16, 1.0 },
+        { 19, 1.0 },
+        { 20, 0.0 },
     };
 
     for (const auto& [index, value] : defaults)
@@ -64,9 +91,20 @@ TEST_P (InfoTest, DefaultValuesReadAsTheProductShowsThem)
     ASSERT_GE (parameters.size(), ourParameterCount);
 
     const std::pair<int, const char*> texts[] = {
-        { 0, "0.00 dB" },  { 1, "48000 Hz" }, { 2, "x 1.00" },    { 5, "16" },        { 6, "1.00" },
-        { 10, "0.00" },    { 11, "0.00 dB" }, { 12, "0.00 dB" },  { 13, "0.00" },     { 14, "0.00 dB" },
-        { 15, "100.00 %" }, { 17, "0.00" },   { 18, "100.00 %" }, { 19, "100.00 %" },
+        { 0, "0.00 dB" },
+        { 1, "48000 Hz" },
+        { 2, "x 1.00" },
+        { 5, "16" },
+        { 6, "1.00" },
+        { 10, "0.00" },
+        { 11, "0.00 dB" },
+        { 12, "0.00 dB" },
+        { 13, "0.00" },
+        { 14, "0.00 dB" },
+        { 15, "100.00 %" },
+        { 17, "0.00" },
+        { 18, "100.00 %" },
+        { 19, "100.00 %" },
     };
 
     for (const auto& [index, text] : texts)

@@ -41,7 +41,8 @@ protected:
             const auto file = presetFolder().getChildFile (juce::String (path) + ".zylkrin");
             ASSERT_TRUE (file.getParentDirectory().createDirectory());
             ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
-                                               "volume=\"" + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
+                                               "volume=\""
+                                               + juce::String (volume) + "\"><midimap/></ZYL-Krin>\n"));
         }
     }
 

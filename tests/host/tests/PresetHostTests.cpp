@@ -136,8 +136,7 @@ TEST_P (PresetHostTest, StartUpPresetInTheSettingsFolderIsLoaded)
 TEST_P (PresetHostTest, PresetFolderBesideThePluginWins)
 {
     settingsPresetFolder().getChildFile ("Sub").createDirectory();
-    settingsPresetFolder().getChildFile ("Sub/default.zylkrin")
-        .replaceWithText (juce::String (startUpPreset).replace ("0.25", "0.75"));
+    settingsPresetFolder().getChildFile ("Sub/default.zylkrin").replaceWithText (juce::String (startUpPreset).replace ("0.25", "0.75"));
     const auto plugin = copyWithPresetFolderBeside (startUpPreset);
 
     const auto parameters = infoOf (plugin);

@@ -36,7 +36,8 @@ float largestDifference (const juce::AudioBuffer<float>& a, int channelA, const 
 //==============================================================================
 using RateAndBlock = std::tuple<Deliverable, int, int>;
 
-class RenderAtRateAndBlockTest : public HostTest, public ::testing::WithParamInterface<RateAndBlock> {};
+class RenderAtRateAndBlockTest : public HostTest, public ::testing::WithParamInterface<RateAndBlock>
+{};
 
 TEST_P (RenderAtRateAndBlockTest, OutputIsWholeAndFinite)
 {
@@ -57,14 +58,14 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, RenderAtRateAndBlockTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()),
                                               ::testing::Values (44100, 48000, 96000),
                                               ::testing::Values (1, 64, 512, 4096)),
-                          [] (const auto& paramInfo)
-                          {
+                          [] (const auto& paramInfo) {
                               return std::get<0> (paramInfo.param).format + "_" + std::to_string (std::get<1> (paramInfo.param))
                                      + "Hz_block" + std::to_string (std::get<2> (paramInfo.param));
                           });
 
 //==============================================================================
-class RenderTest : public HostTest, public ::testing::WithParamInterface<Deliverable> {};
+class RenderTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
+{};
 
 TEST_P (RenderTest, RenderingTwiceGivesTheSameSamples)
 {

@@ -10,7 +10,9 @@ namespace
 juce::File makeUniqueFolder()
 {
     auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("zylkrin-host-test-XXXXXX").getFullPathName().toStdString();
+                       .getChildFile ("zylkrin-host-test-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
 
     if (::mkdtemp (pattern.data()) == nullptr)
         throw std::runtime_error ("cannot create a temporary folder from " + pattern);

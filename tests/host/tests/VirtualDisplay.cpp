@@ -101,7 +101,8 @@ void VirtualDisplay::stop()
     ::kill (server, SIGTERM);
 
     int status = 0;
-    while (waitpid (server, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid (server, &status, 0) < 0 && errno == EINTR)
+    {}
 
     server = -1;
 }

@@ -9,11 +9,11 @@
 
 struct fxBank
 {
-    std::int32_t chunkMagic;   // 'CcnK'
-    std::int32_t byteSize;     // size of the rest of the bank, without chunkMagic and byteSize
-    std::int32_t fxMagic;      // 'FBCh' for an opaque chunk
+    std::int32_t chunkMagic; // 'CcnK'
+    std::int32_t byteSize;   // size of the rest of the bank, without chunkMagic and byteSize
+    std::int32_t fxMagic;    // 'FBCh' for an opaque chunk
     std::int32_t version;
-    std::int32_t fxID;         // the plug-in's unique id
+    std::int32_t fxID; // the plug-in's unique id
     std::int32_t fxVersion;
     std::int32_t numPrograms;
     char future[128];

@@ -8,12 +8,12 @@
 #pragma once
 
 #ifndef FST_DONT_DEPRECATE_UNKNOWN
- #define FST_DONT_DEPRECATE_UNKNOWN 1
+#define FST_DONT_DEPRECATE_UNKNOWN 1
 #endif
 
-#define fstSpeakerArrangement_   fstSpeakerArrangementUnsized_
-#define t_fstSpeakerArrangement  t_fstSpeakerArrangementUnsized
-#define VstSpeakerArrangement    VstSpeakerArrangementUnsized
+#define fstSpeakerArrangement_ fstSpeakerArrangementUnsized_
+#define t_fstSpeakerArrangement t_fstSpeakerArrangementUnsized
+#define VstSpeakerArrangement VstSpeakerArrangementUnsized
 
 #include <pluginterfaces/fst/aeffect.h>
 #include <pluginterfaces/fst/aeffectx.h>
@@ -22,7 +22,10 @@
 #undef t_fstSpeakerArrangement
 #undef VstSpeakerArrangement
 
-enum { zylHostMaxSpeakersPerArrangement = 8 };
+enum
+{
+    zylHostMaxSpeakersPerArrangement = 8
+};
 
 typedef struct fstSpeakerArrangement_
 {
