@@ -4,6 +4,7 @@
 #include "presets/PopupMenuPresets.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "tests/unit/PresetFolderFixture.h"
+#include "tests/unit/RunWithoutRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -262,12 +263,10 @@ TEST_F (PresetPopupMenu, BrokenFoldersGiveOnlyTheHeader)
 
 TEST_F (PresetPopupMenu, UnreadableSubfolderContributesNothing)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-
     makeTree ({ "a.zylkrin", "Locked/b.zylkrin" });
+    giveToCheckUser (home.get());
     chmod (presetRoot().getChildFile ("Locked").getFullPathName().toRawUTF8(), 0);
-    EXPECT_EQ (menuText(), header + "|100:a|Locked!{}");
+    runWithoutRoot ([this] { EXPECT_EQ (menuText(), header + "|100:a|Locked!{}"); });
     chmod (presetRoot().getChildFile ("Locked").getFullPathName().toRawUTF8(), 0755);
 }
 

@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file, the three preset folder rules and the installation of the factory presets.
 #include "processor/ZylProperties.h"
+#include "tests/unit/RunWithoutRoot.h"
 #include "tests/unit/ScopedTestHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <functional>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -40,36 +34,6 @@ struct PropertiesWithBank : public ZylProperties
 
     std::string bank;
 };
-
-// Root may write into read-only folders, so as root the check runs in a child process that has
-// become the unprivileged user "nobody"; its failures are reported there and fail the test here.
-void runWithoutRoot (const std::function<void()>& check)
-{
-    if (geteuid() != 0)
-        return check();
-
-    const auto* nobody = getpwnam ("nobody");
-    ASSERT_NE (nobody, nullptr) << "no user nobody to run the check as";
-    const auto uid = nobody->pw_uid;
-    const auto gid = nobody->pw_gid;
-
-    const auto child = fork();
-    ASSERT_NE (child, -1);
-
-    if (child == 0)
-    {
-        const bool unprivileged = setgroups (0, nullptr) == 0 && setgid (gid) == 0 && setuid (uid) == 0;
-        if (unprivileged)
-            check();
-
-        std::fflush (stdout);
-        _exit (unprivileged && ! ::testing::Test::HasFailure() ? 0 : 1);
-    }
-
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the check failed as user nobody";
-}
 
 juce::String bankWith (const juce::StringArray& paths)
 {
