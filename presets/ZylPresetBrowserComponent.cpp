@@ -3,6 +3,7 @@
 
 #include "BinaryData.h"
 #include "presets/PresetFileChanges.h"
+#include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
 
 #include <cstdio>
@@ -468,8 +469,7 @@ void ZylPresetBrowserComponent::buttonClicked (juce::Button* button)
 
 void ZylPresetBrowserComponent::openPresetFolder()
 {
-    if (const auto root = fileAt (presetRoot); root.exists())
-        root.startAsProcess();
+    ZylPresetPopupMenu::openFolder (fileAt (presetRoot));
 }
 
 void ZylPresetBrowserComponent::saveChanges()

@@ -43,8 +43,11 @@ void ZylPresetPopupMenu::optionsMenuCallback (int itemId)
 
 void ZylPresetPopupMenu::showPresetsFolder()
 {
-    const juce::File folder (processor->properties->getDefaultPresetDirectory());
+    openFolder (juce::File (processor->properties->getDefaultPresetDirectory()));
+}
 
+void ZylPresetPopupMenu::openFolder (const juce::File& folder)
+{
     if (folder.isDirectory())
         juce::Process::openDocument (openerSafeUrl (folder), {});
 }

@@ -23,6 +23,9 @@ public:
     // form keeps quotes, "$" and backquotes in a folder's name from being read as shell syntax.
     static juce::String openerSafeUrl (const juce::File& folder);
 
+    // Hands an existing folder to the desktop's opener through openerSafeUrl; anything else does nothing.
+    static void openFolder (const juce::File& folder);
+
     // Item id to the full path of that preset file, for the menu built last.
     std::map<int, juce::String> itemPaths;
 

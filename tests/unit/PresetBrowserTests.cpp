@@ -3,10 +3,12 @@
 // clicks, and its buttons: the favourites star, SAVE with its rename and metadata steps, and the
 // save dialog.
 #include "presets/ZylPresetBrowserComponent.h"
+#include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/FileDialogDriver.h"
 #include "tests/unit/MessagePump.h"
+#include "tests/unit/RecordingOpener.h"
 #include "tests/unit/RefusedPresetNames.h"
 #include "tests/unit/ScopedTestHome.h"
 
@@ -366,6 +368,17 @@ TEST (BrowserButtons, CloseRemovesThePanelButKeepsIt)
 
     EXPECT_FALSE (browser.isOpen());
     EXPECT_NE (browser.browser, nullptr);
+}
+
+TEST (BrowserButtons, OpenFolderHandsTheShellSafeFolderUrlToTheDesktopOpener)
+{
+    Browser browser;
+    const RecordingOpener opener (browser.home.get().getChildFile ("opener"));
+    browser.show();
+
+    browser.click (browser.browser->openFolderButton);
+
+    EXPECT_EQ (opener.opened (5000), ZylPresetPopupMenu::openerSafeUrl (browser.root));
 }
 
 TEST (BrowserSave, RenamesTheSelectedPresetEverywhereAndWritesTheEditedMetadata)
