@@ -35,14 +35,7 @@ protected:
     // The session's JSON; fails the test when the session fails.
     juce::var session (const std::vector<std::string>& steps)
     {
-        const auto result = runSession (steps);
-        EXPECT_EQ (result.exitStatus, 0) << result.err;
-
-        juce::var json;
-        const auto parsed = juce::JSON::parse (juce::String (result.out), json);
-        EXPECT_TRUE (parsed.wasOk()) << parsed.getErrorMessage() << "\n"
-                                     << result.out;
-        return json;
+        return parseJson (runSession (steps));
     }
 
     std::string path (const char* name) const { return files.file (name).getFullPathName().toStdString(); }

@@ -7,9 +7,7 @@ HostTest::HostTest() : host (home.getFolder())
 {
 }
 
-namespace
-{
-juce::var parseInfo (const HostProcess::Result& result)
+juce::var HostTest::parseJson (const HostProcess::Result& result)
 {
     EXPECT_EQ (result.exitStatus, 0) << result.err;
 
@@ -19,11 +17,10 @@ juce::var parseInfo (const HostProcess::Result& result)
                                  << result.out;
     return json;
 }
-} // namespace
 
 juce::var HostTest::info (const Deliverable& deliverable)
 {
-    return parseInfo (host.run ({ "info", deliverable.path }));
+    return parseJson (host.run ({ "info", deliverable.path }));
 }
 
 juce::File HostTest::saveState (const std::string& pluginPath, const std::vector<std::string>& settings)
@@ -43,7 +40,7 @@ juce::File HostTest::saveState (const std::string& pluginPath, const std::vector
 
 juce::var HostTest::loadState (const std::string& pluginPath, const juce::File& stateFile)
 {
-    return parseInfo (host.run ({ "state", pluginPath, "--load", stateFile.getFullPathName().toStdString() }));
+    return parseJson (host.run ({ "state", pluginPath, "--load", stateFile.getFullPathName().toStdString() }));
 }
 
 juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,

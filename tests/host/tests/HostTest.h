@@ -36,6 +36,8 @@ protected:
     // Loads a state into a fresh instance and returns the info JSON, parsed.
     juce::var loadState (const std::string& pluginPath, const juce::File& stateFile);
 
+    // The JSON a host command printed; fails the test when the command failed.
+    static juce::var parseJson (const HostProcess::Result& result);
     static juce::var parameterList (const juce::var& json);
 
     TemporaryFolder home;
