@@ -74,6 +74,7 @@ void runChain (benchmark::State& state, bool heaviest, float rate, bool serialis
 void BM_ChainDefaults (benchmark::State& state) { runChain (state, false, (float) state.range (0)); }
 void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true, (float) state.range (0)); }
 void BM_ChainDefaultsSerialised (benchmark::State& state) { runChain (state, false, hostRate, true); }
+void BM_ChainTicking (benchmark::State& state) { runChain (state, false, 52000.0f); }
 
 // A stage alone: the engine is prepared by a few samples of the whole chain, then the stage runs
 // blockSize times per iteration.
@@ -182,7 +183,7 @@ void BM_Oversampler8xUpAndDown (benchmark::State& state)
     {
         for (int n = 0; n < blockSize; ++n)
         {
-            oversampler.upsample8x (buffer, left + wave (n), right);
+            oversampler.upsample8x (buffer, SseLanes::stereo (left + wave (n), right));
             SseLanes::storeStereo (oversampler.downsample8x (buffer), left, right);
         }
         benchmark::DoNotOptimize (left);
@@ -201,7 +202,7 @@ void BM_LatencyOversampledTanh (benchmark::State& state)
         for (int n = 0; n < blockSize; ++n)
         {
             __m128 values[4];
-            oversampler.upsample8x (values, wave (n) + previousOutput * 1e-30f, -wave (n));
+            oversampler.upsample8x (values, SseLanes::stereo (wave (n) + previousOutput * 1e-30f, -wave (n)));
             for (auto& v : values)
                 v = KrinEngine::fastTanh4 (v);
             previousOutput = _mm_cvtss_f32 (oversampler.downsample8x (values));
@@ -239,6 +240,7 @@ void BM_StageEqualise (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ChainDefaultsSerialised);
+BENCHMARK (BM_ChainTicking);
 BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageSampleConverter);
 BENCHMARK (BM_StageFilterCutoffs);

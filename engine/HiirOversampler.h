@@ -42,12 +42,13 @@ public:
         clearBuffers();
     }
 
-    // One stereo sample in, 8 per channel out in the vector layout above.
-    void upsample8x (__m128 (&out)[4], float inLeft, float inRight)
+    // One stereo sample in, left in lane 0 and right in lane 1, 8 per channel out in the vector
+    // layout above.
+    void upsample8x (__m128 (&out)[4], __m128 in)
     {
         HiirOversampler* self[1] { this };
         __m128 (*outs[1])[4] { &out };
-        upsample8xStreams (self, outs, &inLeft, &inRight);
+        upsample8xStreams (self, outs, &in);
     }
 
     // 8 values per channel in the vector layout above in, (left, right, left, right) out.
@@ -60,16 +61,15 @@ public:
         return out;
     }
 
-    // upsample8x for N independent streams, each on its own oversampler. Each recursive stage is
+    // upsample8x for N independent streams, each on its own oversampler, stream s from in[s]. Each recursive stage is
     // a chain of dependent steps; running the same stage of every stream in turn puts the chains
     // side by side, where the core overlaps them. Each stream gets exactly what upsample8x gives.
     template <size_t N>
-    static void upsample8xStreams (HiirOversampler* const (&streams)[N], __m128 (*const (&outs)[N])[4],
-                                   const float* inLeft, const float* inRight)
+    static void upsample8xStreams (HiirOversampler* const (&streams)[N], __m128 (*const (&outs)[N])[4], const __m128* in)
     {
         __m128 twice[N], fourTimes[N][2];
         for (size_t s = 0; s < N; ++s)
-            twice[s] = streams[s]->upSharp.run (_mm_setr_ps (inLeft[s], inLeft[s], inRight[s], inRight[s]));
+            twice[s] = streams[s]->upSharp.run (_mm_shuffle_ps (in[s], in[s], _MM_SHUFFLE (1, 1, 0, 0)));
 
         for (int half = 0; half < 2; ++half)
             for (size_t s = 0; s < N; ++s)

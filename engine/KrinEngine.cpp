@@ -62,14 +62,14 @@ __m128 largerChannel (__m128 v)
     return larger (v, _mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 0, 3, 2)));
 }
 
-// Shifts a history of ten values, five (left, right) pairs with the newest first, by one pair.
-void shiftInPair (float (&history)[10], float left, float right)
+// Shifts a history of ten values, five (left, right) pairs with the newest first, by one pair; the
+// newest pair comes from lanes 0 and 1.
+void shiftInPair (float (&history)[10], __m128 newest)
 {
     const __m128 newer = _mm_loadu_ps (history), older = _mm_loadu_ps (history + 4);
     _mm_storeu_ps (history + 6, older);
     _mm_storeu_ps (history + 2, newer);
-    history[0] = left;
-    history[1] = right;
+    _mm_storel_pi (reinterpret_cast<__m64*> (history), newest);
 }
 
 template <size_t N>
@@ -275,15 +275,14 @@ void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float 
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
 }
 
-void KrinEngine::process (float* left, float* right)
+__attribute__ ((flatten)) void KrinEngine::process (float* left, float* right)
 {
     // The plain load keeps the locked exchange, which would fence every sample, for the rare case
     // that a restart is actually pending.
     if (relaxed (clockRestartPending) && clockRestartPending.exchange (false, std::memory_order_relaxed))
         phaseLeft = phaseRight = 0.0f;
 
-    *left = finiteOrSilence (*left);
-    *right = finiteOrSilence (*right);
+    const float inLeft = finiteOrSilence (*left), inRight = finiteOrSilence (*right);
 
     advanceSmoothers();
     const float ratio = rateRatioSmoother.current;
@@ -295,31 +294,25 @@ void KrinEngine::process (float* left, float* right)
     dryLatency = (float) (dryLatencyForMode[std::clamp (appliedReconstructionMode, 0, 3)]
                           + (oversampling ? oversamplingLatency : 0));
     const int delay = std::clamp ((int) dryLatency, 0, 7999);
-    const float dryLeft = dryDelayLeft.writeAndRead (*left, delay);
-    const float dryRight = dryDelayRight.writeAndRead (*right, delay);
+    const float dryLeft = dryDelayLeft.writeAndRead (inLeft, delay);
+    const float dryRight = dryDelayRight.writeAndRead (inRight, delay);
 
     const float stepRatio = std::max (ratio, 1.0f);
     const bool independentClocks = relaxed (stereoJitterEnabled);
-    if (converterAheadOfInput (independentClocks))
-        runHalvesSideBySide (left, right, stepRatio, independentClocks, oversampling);
-    else
-    {
-        saturateInput (left, right, oversampling);
-        sampleConverter (left, right, stepRatio, independentClocks);
-        quantise (stepRatio);
-        reconstruct (stepRatio);
-        filterReconstruction();
-        driveOutput (oversampling);
-    }
-    equalise();
+    const __m128 input = stereo (inLeft, inRight);
+    const __m128 driven = converterAheadOfInput (independentClocks)
+                              ? runHalvesSideBySide (input, stepRatio, independentClocks, oversampling)
+                              : runHalvesInTurn (input, stepRatio, independentClocks, oversampling);
+    const __m128 wet = equalise (driven);
+    storeStereo (wet, wetLeft, wetRight);
 
     const float fade = nextMuteFade();
     volumeSmoother.advance (relaxed (volumeGain));
     const float gain = fade * volumeSmoother.current;
     const float mix = relaxed (dryWet);
 
-    const __m128 wet = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (stereo (wetLeft, wetRight), _mm_set1_ps (gain)));
-    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), stereo (dryLeft, dryRight)), wet);
+    const __m128 wetShare = _mm_mul_ps (_mm_set1_ps (mix), _mm_mul_ps (wet, _mm_set1_ps (gain)));
+    const __m128 mixed = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.0f - mix), stereo (dryLeft, dryRight)), wetShare);
     storeStereo (mixed, *left, *right);
 
     // Both output meters at once, left in lane 0 and right in lane 1.
@@ -342,30 +335,39 @@ bool KrinEngine::converterAheadOfInput (bool independentClocks) const
     return ready (phaseLeft, inputHistory[2]) && ready (rightPhase, inputHistory[3]);
 }
 
-// The input stage (saturation, anti-alias filter) and the converter with everything behind it, when
-// the converter does not need this sample's input: both oversampled saturators in one interleaved
-// pass, so that their dependency chains overlap. Each stage sees exactly its sequential inputs.
-void KrinEngine::runHalvesSideBySide (float* left, float* right, float stepRatio, bool independentClocks, bool oversampling)
+// The input stage (saturation, anti-alias filter), then the converter with everything behind it
+// up to the output drive, on this sample's input.
+__m128 KrinEngine::runHalvesInTurn (__m128 input, float stepRatio, bool independentClocks, bool oversampling)
 {
-    runConverterClock (
+    const __m128 converted = sampleConverter (saturateInput (input, oversampling), stepRatio, independentClocks);
+    const __m128 wet = filterReconstruction (reconstruct (quantise (converted, stepRatio), stepRatio));
+    return driveOutput (wet, oversampling);
+}
+
+// The input stage and the converter with everything behind it up to the output drive, when the
+// converter does not need this sample's input: both oversampled saturators in one interleaved pass,
+// so that their dependency chains overlap. Each stage sees exactly its sequential inputs.
+__m128 KrinEngine::runHalvesSideBySide (__m128 input, float stepRatio, bool independentClocks, bool oversampling)
+{
+    const __m128 converted = runConverterClock (
         stepRatio, independentClocks,
         [this] (float, float, float& l, float& r) {
             l = inputHistory[2];
             r = inputHistory[3];
         },
         [this] (int channel, float) { return inputHistory[2 + channel]; });
-    quantise (stepRatio);
-    reconstruct (stepRatio);
-    filterReconstruction();
+    const __m128 wet = filterReconstruction (reconstruct (quantise (converted, stepRatio), stepRatio));
 
+    __m128 saturated, driven;
     if (oversampling)
-        saturateAndDriveOversampled (left, right);
+        driven = saturateAndDriveOversampled (input, wet, saturated);
     else
     {
-        saturateInput (left, right, false);
-        driveOutput (false);
+        saturated = saturateInput (input, false);
+        driven = driveOutput (wet, false);
     }
-    filterInput (left, right);
+    filterInput (saturated);
+    return driven;
 }
 
 void KrinEngine::advanceSmoothers()
@@ -502,32 +504,32 @@ void KrinEngine::lagrange5Interleaved (const float* pairs, float tLeft, float tR
 // ---------------------------------------------------------------------------------------------
 // Input saturation
 
-void KrinEngine::applyInputGain (float* left, float* right) const
+// std::clamp (x * gain, -limit, limit) lane by lane: the product is never NaN (finite input, finite
+// gain), and for other values maxps and minps give exactly what the clamp gives.
+__m128 KrinEngine::applyInputGain (__m128 input) const
 {
-    const float g = inputGainSmoother.current;
-    *left = std::clamp (*left * g, -drivenSampleLimit, drivenSampleLimit);
-    *right = std::clamp (*right * g, -drivenSampleLimit, drivenSampleLimit);
+    const __m128 scaled = _mm_mul_ps (input, _mm_set1_ps (inputGainSmoother.current));
+    return _mm_min_ps (_mm_max_ps (scaled, _mm_set1_ps (-drivenSampleLimit)), _mm_set1_ps (drivenSampleLimit));
 }
 
-void KrinEngine::saturateInput (float* left, float* right, bool oversampling)
+__m128 KrinEngine::saturateInput (__m128 input, bool oversampling)
 {
-    applyInputGain (left, right);
+    const __m128 gained = applyInputGain (input);
 
     if (! oversampling)
     {
-        const float before = std::max (*left, *right);
-        const __m128 saturated = fastTanh4 (stereo (*left, *right));
-        storeStereo (saturated, *left, *right);
-        const float after = std::max (*left, *right);
+        const __m128 saturated = fastTanh4 (gained);
+        const float before = std::max (_mm_cvtss_f32 (gained), secondLane (gained));
+        const float after = std::max (_mm_cvtss_f32 (saturated), secondLane (saturated));
         updatePeakMeter (inputClipLevel, std::abs (before - after), meterDecay);
-        return;
+        return saturated;
     }
 
     __m128 oversampled[4], pulls[4];
-    inputOversampler->upsample8x (oversampled, *left, *right);
+    inputOversampler->upsample8x (oversampled, gained);
     saturateOversampled (oversampled, pulls);
     stepMeterOversampled (inputClipLevel, pulls);
-    storeStereo (inputOversampler->downsample8x (oversampled), *left, *right);
+    return inputOversampler->downsample8x (oversampled);
 }
 
 // The 16 curve evaluations are independent: four at a time in vector lanes. Lanes 0 and 1 of each
@@ -543,22 +545,22 @@ void KrinEngine::saturateOversampled (__m128 (&values)[4], __m128 (&pulls)[4])
 }
 
 // Both oversampled saturators of one sample at once: the two up- and downsamplers interleaved,
-// the two meters stepped together. Each saturator gets exactly what it gets on its own.
-void KrinEngine::saturateAndDriveOversampled (float* left, float* right)
+// the two meters stepped together. Each saturator gets exactly what it gets on its own. Returns the
+// driven wet signal and gives the saturated input in saturated.
+__m128 KrinEngine::saturateAndDriveOversampled (__m128 input, __m128 wet, __m128& saturated)
 {
-    applyInputGain (left, right);
-    const float g = applyDriveGain();
+    const float g = driveGain();
+    const __m128 streams[2] { applyInputGain (input), _mm_mul_ps (wet, _mm_set1_ps (g)) };
 
     HiirOversampler<2>* const oversamplers[2] { inputOversampler.get(), driveOversampler.get() };
-    __m128 input[4], driven[4];
+    __m128 gained[4], driven[4];
     {
-        const float inLeft[2] { *left, wetLeft }, inRight[2] { *right, wetRight };
-        __m128 (*const outs[2])[4] { &input, &driven };
-        HiirOversampler<2>::upsample8xStreams (oversamplers, outs, inLeft, inRight);
+        __m128 (*const outs[2])[4] { &gained, &driven };
+        HiirOversampler<2>::upsample8xStreams (oversamplers, outs, streams);
     }
 
     __m128 inputPulls[4], drivePulls[4];
-    saturateOversampled (input, inputPulls);
+    saturateOversampled (gained, inputPulls);
     driveOversampled (driven, drivePulls);
     const __m128 levels = peakMeterStepsOversampled (stereo (relaxed (inputClipLevel), relaxed (driveClipLevel)),
                                                      inputPulls, drivePulls, meterDecayOversampled);
@@ -566,10 +568,10 @@ void KrinEngine::saturateAndDriveOversampled (float* left, float* right)
     driveClipLevel.store (secondLane (levels), std::memory_order_relaxed);
 
     __m128 downsampled[2];
-    const __m128 (*const ins[2])[4] { &input, &driven };
+    const __m128 (*const ins[2])[4] { &gained, &driven };
     HiirOversampler<2>::downsample8xStreams (oversamplers, ins, downsampled);
-    storeStereo (downsampled[0], *left, *right);
-    storeStereo (_mm_div_ps (downsampled[1], _mm_set1_ps (g)), wetLeft, wetRight);
+    saturated = downsampled[0];
+    return _mm_div_ps (downsampled[1], _mm_set1_ps (g));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,16 +600,17 @@ float KrinEngine::antiAliasCutoff (float r, float quality)
 // ---------------------------------------------------------------------------------------------
 // Anti-alias filter and the converter clock
 
-void KrinEngine::filterInput (float* left, float* right)
+__m128 KrinEngine::filterInput (__m128 saturated)
 {
-    adcFilter->processStereo (*left, *right);
-    shiftInPair (inputHistory, *left, *right);
+    const __m128 filtered = adcFilter->processLanes (saturated);
+    shiftInPair (inputHistory, filtered);
+    return filtered;
 }
 
-void KrinEngine::sampleConverter (float* left, float* right, float stepRatio, bool independentClocks)
+__m128 KrinEngine::sampleConverter (__m128 saturated, float stepRatio, bool independentClocks)
 {
-    filterInput (left, right);
-    runConverterClock (
+    filterInput (saturated);
+    return runConverterClock (
         stepRatio, independentClocks,
         [this] (float tLeft, float tRight, float& l, float& r) {
             lagrange5Interleaved (inputHistory, tLeft, tRight, l, r);
@@ -620,9 +623,9 @@ void KrinEngine::sampleConverter (float* left, float* right, float stepRatio, bo
 }
 
 // The converter clock, the held values and the flags. interpolatePair (tLeft, tRight, left, right)
-// and interpolateOne (channel, t) give the input at the clock fractions.
+// and interpolateOne (channel, t) give the input at the clock fractions. Returns the held values.
 template <typename InterpolatePair, typename InterpolateOne>
-void KrinEngine::runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
+__m128 KrinEngine::runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
                                     InterpolateOne&& interpolateOne)
 {
     const auto tickOne = [&] (int channel, float& phase, float& interpolated) {
@@ -674,22 +677,30 @@ void KrinEngine::runConverterClock (float stepRatio, bool independentClocks, Int
 
     heldLeft = std::clamp (interpolatedLeft, -1.0f, 1.0f);
     heldRight = std::clamp (interpolatedRight, -1.0f, 1.0f);
+    return stereo (heldLeft, heldRight);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Quantisers
 
-void KrinEngine::quantise (float stepRatio)
+__m128 KrinEngine::quantise (__m128 held, float stepRatio)
 {
+    __m128 quantised;
     if (! relaxed (muLawEnabled))
-        quantiseLinear();
+        quantised = quantiseLinear (held);
     else if (! relaxed (muLawDeltaEnabled))
-        quantiseMuLaw();
+        quantised = quantiseMuLaw (held);
     else
-        muLawDeltaCoder.codeStereo (heldLeft, heldRight, bitScaleMuLawSmoother.current, relaxed (deltaBias), stepRatio);
+    {
+        float left = _mm_cvtss_f32 (held), right = secondLane (held);
+        muLawDeltaCoder.codeStereo (left, right, bitScaleMuLawSmoother.current, relaxed (deltaBias), stepRatio);
+        quantised = stereo (left, right);
+    }
+    storeStereo (quantised, heldLeft, heldRight);
+    return quantised;
 }
 
-void KrinEngine::quantiseLinear()
+__m128 KrinEngine::quantiseLinear (__m128 held)
 {
     const float s = bitScaleLinearSmoother.current;
     const int levels = relaxed (quantiseLevels);
@@ -707,10 +718,9 @@ void KrinEngine::quantiseLinear()
     // Both channels in lanes 0 and 1. The scaled value is rounded to the nearest integer under the
     // current rounding mode, as nearbyint on its double does: a float widens to double exactly, so
     // cvtps2dq on the float gives the same int32, also its 0x80000000 for values out of range and NaN.
-    const __m128 held = stereo (heldLeft, heldRight);
     const __m128 scaled = _mm_mul_ps (_mm_add_ps (scaleByBitScale (held, s), _mm_set1_ps (d)), _mm_set1_ps (q));
     const __m128 steps = _mm_div_ps (_mm_cvtepi32_ps (_mm_cvtps_epi32 (scaled)), _mm_set1_ps (q));
-    storeStereo (s == 1.0f ? steps : _mm_div_ps (steps, _mm_set1_ps (s)), heldLeft, heldRight);
+    return s == 1.0f ? steps : _mm_div_ps (steps, _mm_set1_ps (s));
 }
 
 // A bit scale of exactly 1, the default, skips the multiply and the divide: multiplying by 1 changes
@@ -727,17 +737,16 @@ float KrinEngine::quantiseMuLawSample (float held, float levelScale)
     return (float) MuLawDeltaCoder::muLawCompandSigned (v) * (1.0f / 32768.0f) * (1.0f / levelScale);
 }
 
-void KrinEngine::quantiseMuLaw()
+__m128 KrinEngine::quantiseMuLaw (__m128 held)
 {
     const float s = bitScaleMuLawSmoother.current;
-    heldLeft = quantiseMuLawSample (heldLeft, s);
-    heldRight = quantiseMuLawSample (heldRight, s);
+    return stereo (quantiseMuLawSample (_mm_cvtss_f32 (held), s), quantiseMuLawSample (secondLane (held), s));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reconstruction
 
-void KrinEngine::reconstruct (float stepRatio)
+__m128 KrinEngine::reconstruct (__m128 held, float stepRatio)
 {
     // The part of the current converter period still to come, in units of stepRatio host samples.
     const float fracLeft = std::clamp (phaseLeft * (1.0f / stepRatio), 0.0f, 1.0f);
@@ -746,48 +755,53 @@ void KrinEngine::reconstruct (float stepRatio)
     switch (appliedReconstructionMode)
     {
         case modeLagrange:
+        {
             if (tickedLeft)
-                shiftIn (outputHistoryLeft, heldLeft);
+                shiftIn (outputHistoryLeft, _mm_cvtss_f32 (held));
             if (tickedRight)
-                shiftIn (outputHistoryRight, heldRight);
-            lagrange5Pair (outputHistoryLeft, outputHistoryRight, 1.0f - fracLeft, 1.0f - fracRight, wetLeft, wetRight);
-            break;
+                shiftIn (outputHistoryRight, secondLane (held));
+            float left, right;
+            lagrange5Pair (outputHistoryLeft, outputHistoryRight, 1.0f - fracLeft, 1.0f - fracRight, left, right);
+            return stereo (left, right);
+        }
 
         case modeLinear:
-            wetLeft = previousHeldLeft + (heldLeft - previousHeldLeft) * (1.0f - fracLeft);
-            wetRight = previousHeldRight + (heldRight - previousHeldRight) * (1.0f - fracRight);
-            break;
+        {
+            const __m128 previous = stereo (previousHeldLeft, previousHeldRight);
+            const __m128 share = stereo (1.0f - fracLeft, 1.0f - fracRight);
+            return _mm_add_ps (previous, _mm_mul_ps (_mm_sub_ps (held, previous), share));
+        }
 
         case modeSinc:
-            reconstructSinc (fracLeft, fracRight);
-            break;
+            return reconstructSinc (held, fracLeft, fracRight);
 
         case modeHold:
         default:
-            wetLeft = heldLeft;
-            wetRight = heldRight;
-            break;
+            return held;
     }
 }
 
-void KrinEngine::reconstructSinc (float fracLeft, float fracRight)
+__m128 KrinEngine::reconstructSinc (__m128 held, float fracLeft, float fracRight)
 {
+    const float newestLeft = _mm_cvtss_f32 (held), newestRight = secondLane (held);
+    float left, right;
     if (! clocksIndependent)
     {
         if (tickedLeft)
-            sincInterpolator->pushSamples (heldLeft, heldRight);
-        sincInterpolator->interpolateStereo (fracLeft, wetLeft, wetRight);
-        return;
+            sincInterpolator->pushSamples (newestLeft, newestRight);
+        sincInterpolator->interpolateStereo (fracLeft, left, right);
+        return stereo (left, right);
     }
 
     if (tickedLeft)
-        sincInterpolatorLeft->pushSample (heldLeft);
+        sincInterpolatorLeft->pushSample (newestLeft);
     if (tickedRight)
-        sincInterpolatorRight->pushSample (heldRight);
-    sincInterpolatorLeft->interpolatePair (*sincInterpolatorRight, fracLeft, fracRight, wetLeft, wetRight);
+        sincInterpolatorRight->pushSample (newestRight);
+    sincInterpolatorLeft->interpolatePair (*sincInterpolatorRight, fracLeft, fracRight, left, right);
+    return stereo (left, right);
 }
 
-void KrinEngine::filterReconstruction()
+__m128 KrinEngine::filterReconstruction (__m128 wet)
 {
     const bool filter1 = relaxed (reconstructionFilter1Enabled);
     const bool filter2 = relaxed (reconstructionFilter2Enabled);
@@ -803,15 +817,11 @@ void KrinEngine::filterReconstruction()
         appliedFilter2Enabled = filter2;
     }
 
-    if (! (filter1 || filter2))
-        return;
-
-    __m128 wet = stereo (wetLeft, wetRight);
     if (filter1)
         wet = reconstructionFilter1->processLanes (wet);
     if (filter2)
         wet = reconstructionFilter2->processLanesTwice (wet);
-    storeStereo (wet, wetLeft, wetRight);
+    return wet;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1061,48 +1071,41 @@ bool KrinEngine::solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& s
     return true;
 }
 
-// Scales the wet values by the drive's gain and returns the gain.
-float KrinEngine::applyDriveGain()
+// The gain in front of the output drive, divided out again behind it.
+float KrinEngine::driveGain() const
 {
     const float drive = driveSmoother.current;
-    const float g = drive * drive * drive * drive * 20.0f + 0.001f;
-    wetLeft = wetLeft * g;
-    wetRight = wetRight * g;
-    return g;
+    return drive * drive * drive * drive * 20.0f + 0.001f;
 }
 
-void KrinEngine::driveOutput (bool oversampling)
+__m128 KrinEngine::driveOutput (__m128 wet, bool oversampling)
 {
-    const float g = applyDriveGain();
+    const float g = driveGain();
     const float drive = driveSmoother.current;
+    const __m128 x = _mm_mul_ps (wet, _mm_set1_ps (g));
 
     if (! oversampling)
     {
-        const float before = std::max (wetLeft, wetRight);
         __m128 state = stereo (driveStateLeft, driveStateRight);
-        const __m128 x = stereo (wetLeft, wetRight);
-        storeStereo (drive == 0.0f ? solvePairWithoutFeedback (x, state) : solveDrivePairInline (x, state, drive), wetLeft, wetRight);
+        const __m128 solved = drive == 0.0f ? solvePairWithoutFeedback (x, state) : solveDrivePairInline (x, state, drive);
         storeStereo (state, driveStateLeft, driveStateRight);
-        const float after = std::max (wetLeft, wetRight);
+        const float before = std::max (_mm_cvtss_f32 (x), secondLane (x));
+        const float after = std::max (_mm_cvtss_f32 (solved), secondLane (solved));
         updatePeakMeter (driveClipLevel, std::abs (before - after), meterDecay);
-        wetLeft = wetLeft / g;
-        wetRight = wetRight / g;
+        return _mm_div_ps (solved, _mm_set1_ps (g));
     }
-    else
-    {
-        __m128 oversampled[4], pulls[4];
-        driveOversampler->upsample8x (oversampled, wetLeft, wetRight);
-        driveOversampled (oversampled, pulls);
-        stepMeterOversampled (driveClipLevel, pulls);
-        const __m128 downsampled = _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
-        storeStereo (downsampled, wetLeft, wetRight);
-    }
+
+    __m128 oversampled[4], pulls[4];
+    driveOversampler->upsample8x (oversampled, x);
+    driveOversampled (oversampled, pulls);
+    stepMeterOversampled (driveClipLevel, pulls);
+    return _mm_div_ps (driveOversampler->downsample8x (oversampled), _mm_set1_ps (g));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Shelving EQ of the wet signal
 
-void KrinEngine::equalise()
+__m128 KrinEngine::equalise (__m128 wet)
 {
     const bool enabled = relaxed (eqEnabled);
     if (enabled != appliedEqEnabled)
@@ -1113,10 +1116,9 @@ void KrinEngine::equalise()
     }
 
     if (! enabled)
-        return;
+        return wet;
 
     hissShelf.updateSettings (ShelfFilter::Kind::high, relaxed (hissAmount), std::min (hissFrequency, shelfFrequencyLimit));
     lowShelf.updateSettings (ShelfFilter::Kind::low, relaxed (lowAmount), std::min (lowFrequency, shelfFrequencyLimit));
-    const __m128 equalised = lowShelf.processStereo (hissShelf.processStereo (stereo (wetLeft, wetRight)));
-    storeStereo (equalised, wetLeft, wetRight);
+    return lowShelf.processStereo (hissShelf.processStereo (wet));
 }

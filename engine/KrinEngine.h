@@ -60,36 +60,39 @@ private:
     void updateFilterCutoffs();
     float nextMuteFade();
 
-    // Stages of the converter chain.
-    void saturateInput (float* left, float* right, bool oversampling);
-    void sampleConverter (float* left, float* right, float stepRatio, bool independentClocks);
-    void quantise (float stepRatio);
-    void reconstruct (float stepRatio);
-    void filterReconstruction();
-    void driveOutput (bool oversampling);
-    void equalise();
+    // Stages of the converter chain. The signal passes from stage to stage in vector lanes, left in
+    // lane 0 and right in lane 1, so that it stays in registers along the chain; what lanes 2 and 3
+    // carry is of no use. State that outlives the sample is kept in members.
+    __m128 saturateInput (__m128 input, bool oversampling);
+    __m128 sampleConverter (__m128 saturated, float stepRatio, bool independentClocks);
+    __m128 quantise (__m128 held, float stepRatio);
+    __m128 reconstruct (__m128 held, float stepRatio);
+    __m128 filterReconstruction (__m128 wet);
+    __m128 driveOutput (__m128 wet, bool oversampling);
+    __m128 equalise (__m128 wet);
 
     // Parts of the stages.
     static float reconstructionCutoff (float r);
     static float antiAliasCutoff (float r, float quality);
     bool converterAheadOfInput (bool independentClocks) const;
-    void runHalvesSideBySide (float* left, float* right, float stepRatio, bool independentClocks, bool oversampling);
-    void applyInputGain (float* left, float* right) const;
+    __m128 runHalvesInTurn (__m128 input, float stepRatio, bool independentClocks, bool oversampling);
+    __m128 runHalvesSideBySide (__m128 input, float stepRatio, bool independentClocks, bool oversampling);
+    __m128 applyInputGain (__m128 input) const;
     static void saturateOversampled (__m128 (&values)[4], __m128 (&pulls)[4]);
-    void saturateAndDriveOversampled (float* left, float* right);
-    void filterInput (float* left, float* right);
+    __m128 saturateAndDriveOversampled (__m128 input, __m128 wet, __m128& saturated);
+    __m128 filterInput (__m128 saturated);
     template <typename InterpolatePair, typename InterpolateOne>
-    void runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
+    __m128 runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
                             InterpolateOne&& interpolateOne);
     static void lagrange5Interleaved (const float* pairs, float tLeft, float tRight, float& left, float& right);
     template <typename HistoryPair>
     static void lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight, float& left, float& right);
-    void quantiseLinear();
+    __m128 quantiseLinear (__m128 held);
     static __m128 scaleByBitScale (__m128 held, float s);
-    void quantiseMuLaw();
+    __m128 quantiseMuLaw (__m128 held);
     static float quantiseMuLawSample (float held, float levelScale);
-    void reconstructSinc (float fracLeft, float fracRight);
-    float applyDriveGain();
+    __m128 reconstructSinc (__m128 held, float fracLeft, float fracRight);
+    float driveGain() const;
     void driveOversampled (__m128 (&values)[4], __m128 (&pulls)[4]);
     static bool solveOversampledWithoutFeedback (__m128 (&values)[4], __m128& state);
     static bool solveOversampledWithoutFeedbackAtOnce (__m128 (&values)[4], __m128& state, const __m128 (&targets)[4],
@@ -166,7 +169,7 @@ private:
     float interpolatedLeft = 0.0f, interpolatedRight = 0.0f;
     float previousHeldLeft = 0.0f, previousHeldRight = 0.0f;
     float heldLeft = 0.0f, heldRight = 0.0f;
-    float wetLeft = 0.0f, wetRight = 0.0f;
+    float wetLeft = 0.0f, wetRight = 0.0f; // the last sample's wet signal, before volume and mix
     std::atomic<bool> oversamplingOn { false };
     bool appliedEqEnabled = false, appliedFilter1Enabled = false, appliedFilter2Enabled = false;
     int appliedReconstructionMode = -1;

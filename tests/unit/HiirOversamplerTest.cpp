@@ -206,7 +206,7 @@ TEST (HiirOversampler, VectorInterfaceMatchesTheScalarStepRules)
         const float inLeft = noise (rng), inRight = noise (rng);
         float expectLeft[8], expectRight[8];
         __m128 vectors[4];
-        o.upsample8x (vectors, inLeft, inRight);
+        o.upsample8x (vectors, SseLanes::stereo (inLeft, inRight));
         refLeft.upsample (inLeft, expectLeft);
         refRight.upsample (inRight, expectRight);
         for (int i = 0; i < 4; ++i)

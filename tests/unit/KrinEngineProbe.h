@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/KrinEngine.h"
+#include "engine/SseLanes.h"
 #include "processor/PluginProcessor.h"
 
 #include <xmmintrin.h>
@@ -48,18 +49,27 @@ struct KrinEngineProbe
     void setJitter (float amount) { engine.jitterAmount = amount; }
     void setStereoJitter (bool on) { engine.stereoJitterEnabled = on; }
 
-    void saturateInput (float& left, float& right) { engine.saturateInput (&left, &right, engine.oversamplingOn.load()); }
+    // The stages on the engine's members, as the chain would hand them their input.
+    void saturateInput (float& left, float& right)
+    {
+        SseLanes::storeStereo (engine.saturateInput (SseLanes::stereo (left, right), engine.oversamplingOn.load()), left, right);
+    }
     void sampleConverter (float left, float right, float stepRatio)
     {
-        engine.sampleConverter (&left, &right, stepRatio, engine.stereoJitterEnabled.load());
+        engine.sampleConverter (SseLanes::stereo (left, right), stepRatio, engine.stereoJitterEnabled.load());
     }
-    void quantise (float stepRatio = 1.0f) { engine.quantise (stepRatio); }
-    void reconstruct (float stepRatio) { engine.reconstruct (stepRatio); }
-    void filterReconstruction() { engine.filterReconstruction(); }
-    void driveOutput() { engine.driveOutput (engine.oversamplingOn.load()); }
-    void equalise() { engine.equalise(); }
+    void quantise (float stepRatio = 1.0f) { engine.quantise (held(), stepRatio); }
+    void reconstruct (float stepRatio) { setWet (engine.reconstruct (held(), stepRatio)); }
+    void filterReconstruction() { setWet (engine.filterReconstruction (wet())); }
+    void driveOutput() { setWet (engine.driveOutput (wet(), engine.oversamplingOn.load())); }
+    void equalise() { setWet (engine.equalise (wet())); }
     void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
     void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
+
+private:
+    __m128 held() const { return SseLanes::stereo (engine.heldLeft, engine.heldRight); }
+    __m128 wet() const { return SseLanes::stereo (engine.wetLeft, engine.wetRight); }
+    void setWet (__m128 v) { SseLanes::storeStereo (v, engine.wetLeft, engine.wetRight); }
 };
 
 // A processor with its engine, parameters set by plain value, and the processor's FTZ/DAZ mode.

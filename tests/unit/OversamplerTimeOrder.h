@@ -9,7 +9,7 @@
 inline void upsampleInTimeOrder (HiirOversampler<2>& o, float* outLeft, float* outRight, float inLeft, float inRight)
 {
     __m128 out[4];
-    o.upsample8x (out, inLeft, inRight);
+    o.upsample8x (out, SseLanes::stereo (inLeft, inRight));
 
     for (int i = 0; i < 4; ++i)
     {
