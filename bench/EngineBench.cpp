@@ -74,7 +74,9 @@ void runChain (benchmark::State& state, bool heaviest, float rate, bool serialis
 void BM_ChainDefaults (benchmark::State& state) { runChain (state, false, (float) state.range (0)); }
 void BM_ChainHeaviest (benchmark::State& state) { runChain (state, true, (float) state.range (0)); }
 void BM_ChainDefaultsSerialised (benchmark::State& state) { runChain (state, false, hostRate, true); }
-void BM_ChainTicking (benchmark::State& state) { runChain (state, false, 52000.0f); }
+// At 52 kHz the converter (48 kHz) ticks in nearly every host sample at a fraction other than 0, so
+// it needs each sample's own input: the input stage and the rest of the chain run one after the other.
+void BM_ChainDefaultsTicking (benchmark::State& state) { runChain (state, false, 52000.0f); }
 
 // A stage alone: the engine is prepared by a few samples of the whole chain, then the stage runs
 // blockSize times per iteration.
@@ -240,7 +242,7 @@ void BM_StageEqualise (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ChainDefaultsSerialised);
-BENCHMARK (BM_ChainTicking);
+BENCHMARK (BM_ChainDefaultsTicking);
 BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageSampleConverter);
 BENCHMARK (BM_StageFilterCutoffs);

@@ -275,6 +275,8 @@ void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float 
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
 }
 
+// Flattened: every stage is inlined into this one function, so that no call in the middle of the chain
+// forces the values in flight out of the registers (the calling convention keeps no vector register).
 __attribute__ ((flatten)) void KrinEngine::process (float* left, float* right)
 {
     // The plain load keeps the locked exchange, which would fence every sample, for the rare case
