@@ -275,9 +275,29 @@ void KrinEngine::updatePeakMeter (std::atomic<float>& meter, float value, float 
     meter.store (peakMeterStep (meter.load (std::memory_order_relaxed), value, decay), std::memory_order_relaxed);
 }
 
-// Flattened: every stage is inlined into this one function, so that no call in the middle of the chain
-// forces the values in flight out of the registers (the calling convention keeps no vector register).
-__attribute__ ((flatten)) void KrinEngine::process (float* left, float* right)
+KrinEngine::ProcessFunction KrinEngine::fastestProcessFunction()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") ? &KrinEngine::processWithAvx2 : &KrinEngine::processWithSse2;
+}
+
+// Both entry points are flattened: every stage is inlined into the one function, so that no call in
+// the middle of the chain forces the values in flight out of the registers (the calling convention
+// keeps no vector register).
+__attribute__ ((flatten)) void KrinEngine::processWithSse2 (float* left, float* right)
+{
+    processSample (left, right);
+}
+
+// The same code in the AVX2 encoding, whose three-operand instructions and broadcasts from memory save
+// many copies and shuffles. Every operation stays the same IEEE operation on the same values, so the
+// output is the same bit for bit; FMA is not part of AVX2, and contraction is off in any case.
+__attribute__ ((flatten, target ("avx2"))) void KrinEngine::processWithAvx2 (float* left, float* right)
+{
+    processSample (left, right);
+}
+
+__attribute__ ((always_inline)) inline void KrinEngine::processSample (float* left, float* right)
 {
     // The plain load keeps the locked exchange, which would fence every sample, for the rare case
     // that a restart is actually pending.

@@ -27,7 +27,8 @@ public:
     explicit KrinEngine (Params& params);
     ~KrinEngine() override;
 
-    void process (float* left, float* right);
+    // One stereo sample, in place, with the widest instruction set the processor has.
+    void process (float* left, float* right) { (this->*processFunction) (left, right); }
     void setSampleRate (float hostRate);
     void reset();
 
@@ -41,6 +42,13 @@ public:
     std::atomic<float> hostSampleRate { 44100.0f };
 
 private:
+    using ProcessFunction = void (KrinEngine::*) (float*, float*);
+    static ProcessFunction fastestProcessFunction();
+    void processWithSse2 (float* left, float* right);
+    void processWithAvx2 (float* left, float* right);
+    void processSample (float* left, float* right);
+    ProcessFunction processFunction = fastestProcessFunction();
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void applyAllParameterValues();
 
