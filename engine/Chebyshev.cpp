@@ -104,33 +104,6 @@ void Chebyshev::copyCoefficientsFrom (const Chebyshev& other)
     vectorB = other.vectorB;
 }
 
-// Transposed direct form II; the feedback coefficients carry the sign that is added.
-__m128 Chebyshev::runSection (const VectorSection& c, SectionState& state, __m128 x)
-{
-    const __m128 y = _mm_add_ps (_mm_mul_ps (c.b0, x), state.s1);
-    state.s1 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.a1, y), _mm_mul_ps (c.b1, x)), state.s2);
-    state.s2 = _mm_add_ps (_mm_mul_ps (c.a2, y), _mm_mul_ps (c.b2, x));
-    return y;
-}
-
-__m128 Chebyshev::processLanes (__m128 v)
-{
-    v = runSection (vectorA, firstPassA, v);
-    return runSection (vectorB, firstPassB, v);
-}
-
-__m128 Chebyshev::processLanesTwice (__m128 v)
-{
-    v = processLanes (v);
-    v = runSection (vectorA, secondPassA, v);
-    return runSection (vectorB, secondPassB, v);
-}
-
-void Chebyshev::processStereo (float& left, float& right)
-{
-    storeStereo (processLanes (stereo (left, right)), left, right);
-}
-
 void Chebyshev::clearState()
 {
     const __m128 zero = _mm_setzero_ps();

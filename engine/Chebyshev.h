@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/SseLanes.h"
+
 #include <emmintrin.h>
 
 // Fourth-order Chebyshev type I low-pass (about 0.088 dB ripple) made of two bilinear-transformed
@@ -62,3 +64,32 @@ private:
     const float poleSinh = 0.70897055f;
     const float poleCoshSquared = 1.5026392f;
 };
+
+// Run on every sample: defined here so that the engine's sample code takes them in.
+
+// Transposed direct form II; the feedback coefficients carry the sign that is added.
+inline __m128 Chebyshev::runSection (const VectorSection& c, SectionState& state, __m128 x)
+{
+    const __m128 y = _mm_add_ps (_mm_mul_ps (c.b0, x), state.s1);
+    state.s1 = _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.a1, y), _mm_mul_ps (c.b1, x)), state.s2);
+    state.s2 = _mm_add_ps (_mm_mul_ps (c.a2, y), _mm_mul_ps (c.b2, x));
+    return y;
+}
+
+inline __m128 Chebyshev::processLanes (__m128 v)
+{
+    v = runSection (vectorA, firstPassA, v);
+    return runSection (vectorB, firstPassB, v);
+}
+
+inline __m128 Chebyshev::processLanesTwice (__m128 v)
+{
+    v = processLanes (v);
+    v = runSection (vectorA, secondPassA, v);
+    return runSection (vectorB, secondPassB, v);
+}
+
+inline void Chebyshev::processStereo (float& left, float& right)
+{
+    SseLanes::storeStereo (processLanes (SseLanes::stereo (left, right)), left, right);
+}
