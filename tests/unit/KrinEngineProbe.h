@@ -66,6 +66,17 @@ struct KrinEngineProbe
     void updateFilterCutoffs() { engine.updateFilterCutoffs(); }
     void forceCutoffRecomputation() { engine.lastCutoffRatio = -1.0f; }
 
+    // Runs the sample code in its SSE2 or its AVX2 form; false, and no change, where the processor
+    // lacks AVX2.
+    bool useAvx2 (bool avx2)
+    {
+        if (avx2 && ! __builtin_cpu_supports ("avx2"))
+            return false;
+        engine.processFunction = avx2 ? &KrinEngine::processWithAvx2 : &KrinEngine::processWithSse2;
+        return true;
+    }
+    bool runsAvx2() const { return engine.processFunction == &KrinEngine::processWithAvx2; }
+
 private:
     __m128 held() const { return SseLanes::stereo (engine.heldLeft, engine.heldRight); }
     __m128 wet() const { return SseLanes::stereo (engine.wetLeft, engine.wetRight); }

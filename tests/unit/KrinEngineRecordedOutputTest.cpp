@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,11 +69,12 @@ void apply (EngineFixtureProcessor& fixture, const Settings& settings)
         fixture.set (id, value);
 }
 
-std::uint64_t renderHash (const RecordedCase& c)
+std::uint64_t renderHash (const RecordedCase& c, bool avx2)
 {
     EngineFixtureProcessor fixture;
     apply (fixture, c.settings);
     auto& engine = fixture.engine();
+    KrinEngineProbe (engine).useAvx2 (avx2); // the test skips AVX2 where the processor lacks it
     engine.setSampleRate (c.hostRate);
 
     BitHash hash;
@@ -121,16 +123,32 @@ const std::vector<RecordedCase>& recordedCases()
     return cases;
 }
 
-class KrinEngineRecordedOutput : public ::testing::TestWithParam<RecordedCase>
+// Each case through both forms of the sample code, SSE2 and AVX2.
+class KrinEngineRecordedOutput : public ::testing::TestWithParam<std::tuple<RecordedCase, bool>>
 {
 };
 
 TEST_P (KrinEngineRecordedOutput, RenderMatchesTheRecordingBitForBit)
 {
-    const auto hash = renderHash (GetParam());
-    EXPECT_EQ (hash, GetParam().recorded) << std::hex << "render hash 0x" << hash;
+    const auto& [recordedCase, avx2] = GetParam();
+    if (avx2 && ! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "the processor has no AVX2";
+
+    const auto hash = renderHash (recordedCase, avx2);
+    EXPECT_EQ (hash, recordedCase.recorded) << std::hex << "render hash 0x" << hash;
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, KrinEngineRecordedOutput, ::testing::ValuesIn (recordedCases()),
-                          [] (const ::testing::TestParamInfo<RecordedCase>& caseInfo) { return std::string (caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, KrinEngineRecordedOutput,
+                          ::testing::Combine (::testing::ValuesIn (recordedCases()), ::testing::Bool()),
+                          [] (const ::testing::TestParamInfo<std::tuple<RecordedCase, bool>>& caseInfo) {
+                              return std::string (std::get<0> (caseInfo.param).name)
+                                     + (std::get<1> (caseInfo.param) ? "Avx2" : "Sse2");
+                          });
+
+// The sample code runs in its AVX2 form wherever the processor has AVX2.
+TEST (KrinEngineInstructionSet, TheEngineRunsTheWidestFormTheProcessorHas)
+{
+    EngineFixtureProcessor fixture;
+    EXPECT_EQ (KrinEngineProbe (fixture.engine()).runsAvx2(), __builtin_cpu_supports ("avx2") != 0);
+}
 } // namespace
