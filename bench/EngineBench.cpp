@@ -242,7 +242,6 @@ void BM_StageEqualise (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ChainDefaultsSerialised);
-BENCHMARK (BM_ChainDefaultsTicking);
 BENCHMARK (BM_StageSaturateInput)->ArgName ("oversampled")->Arg (0)->Arg (1);
 BENCHMARK (BM_StageSampleConverter);
 BENCHMARK (BM_StageFilterCutoffs);
@@ -261,13 +260,14 @@ void registerChainCases()
 {
     const char* fixed = std::getenv ("ZYL_BENCH_ITERATIONS");
     const auto iterations = fixed != nullptr ? std::atoi (fixed) : 0;
-    for (auto* chain : { benchmark::RegisterBenchmark ("BM_ChainDefaults", BM_ChainDefaults),
-                         benchmark::RegisterBenchmark ("BM_ChainHeaviest", BM_ChainHeaviest) })
-    {
+    auto* defaults = benchmark::RegisterBenchmark ("BM_ChainDefaults", BM_ChainDefaults);
+    auto* heaviest = benchmark::RegisterBenchmark ("BM_ChainHeaviest", BM_ChainHeaviest);
+    auto* ticking = benchmark::RegisterBenchmark ("BM_ChainDefaultsTicking", BM_ChainDefaultsTicking);
+    for (auto* chain : { defaults, heaviest })
         chain->ArgName ("hostRate")->Arg (44100)->Arg (48000)->Arg (96000);
-        if (iterations > 0)
+    if (iterations > 0)
+        for (auto* chain : { defaults, heaviest, ticking })
             chain->Iterations (iterations);
-    }
 }
 
 int main (int argc, char** argv)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per stereo host sample of the whole chain, counted by callgrind: deterministic where
-# the timings on a shared machine are not. Counts everything inside KrinEngine::process over a fixed
-# number of benchmark iterations and divides by the samples processed.
+# the timings on a shared machine are not. Counts everything inside the engine's sample code over a fixed
+# number of benchmark iterations and divides by the samples processed. The count is of the code path
+# the processor runs (SSE2 or AVX2).
 #
 #   bench/callgrind.sh BENCH_BINARY [BENCHMARK_FILTER]
 set -euo pipefail
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 export ZYL_BENCH_ITERATIONS=$iterations
 for name in $("$binary" --benchmark_list_tests --benchmark_filter="$filter"); do
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='KrinEngine::process(float*, float*)' \
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='KrinEngine::processWith*' \
         "$binary" --benchmark_filter="^${name}\$" > "$work/log" 2>&1 || { cat "$work/log" >&2; exit 1; }
     collected=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log")
     awk -v name="$name" -v n="$collected" -v samples=$((iterations * samplesPerIteration)) \
