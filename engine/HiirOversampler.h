@@ -61,9 +61,10 @@ public:
         return out;
     }
 
-    // upsample8x for N independent streams, each on its own oversampler, stream s from in[s]. Each recursive stage is
-    // a chain of dependent steps; running the same stage of every stream in turn puts the chains
-    // side by side, where the core overlaps them. Each stream gets exactly what upsample8x gives.
+    // upsample8x for N independent streams, each on its own oversampler, stream s from in[s]. Each
+    // recursive stage is a chain of dependent steps; running the same stage of every stream in turn
+    // puts the chains side by side, where the core overlaps them. Each stream gets exactly what
+    // upsample8x gives.
     template <size_t N>
     static void upsample8xStreams (HiirOversampler* const (&streams)[N], __m128 (*const (&outs)[N])[4], const __m128* in)
     {

@@ -648,7 +648,7 @@ __m128 KrinEngine::sampleConverter (__m128 saturated, float stepRatio, bool inde
 // and interpolateOne (channel, t) give the input at the clock fractions. Returns the held values.
 template <typename InterpolatePair, typename InterpolateOne>
 __m128 KrinEngine::runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
-                                    InterpolateOne&& interpolateOne)
+                                      InterpolateOne&& interpolateOne)
 {
     const auto tickOne = [&] (int channel, float& phase, float& interpolated) {
         if (phase >= 1.0f)

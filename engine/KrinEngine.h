@@ -91,7 +91,7 @@ private:
     __m128 filterInput (__m128 saturated);
     template <typename InterpolatePair, typename InterpolateOne>
     __m128 runConverterClock (float stepRatio, bool independentClocks, InterpolatePair&& interpolatePair,
-                            InterpolateOne&& interpolateOne);
+                              InterpolateOne&& interpolateOne);
     static void lagrange5Interleaved (const float* pairs, float tLeft, float tRight, float& left, float& right);
     template <typename HistoryPair>
     static void lagrange5Lanes (HistoryPair&& h, float tLeft, float tRight, float& left, float& right);

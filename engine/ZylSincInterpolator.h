@@ -77,7 +77,7 @@ inline void ZylSincInterpolator::pushSample (float value)
 // Every lane does the operations one channel would, and the products are summed per channel in tap
 // order.
 inline void ZylSincInterpolator::evaluatePair (const float* left, const float* right, float fracLeft, float fracRight,
-                                        float& outLeft, float& outRight) const
+                                               float& outLeft, float& outRight) const
 {
     const __m128 frac = _mm_setr_ps (fracLeft, fracRight, fracLeft, fracRight);
     const __m128i lastStart = _mm_set1_epi32 (tableSize - 2);
@@ -119,7 +119,7 @@ inline void ZylSincInterpolator::interpolateStereo (float frac, float& left, flo
 }
 
 inline void ZylSincInterpolator::interpolatePair (const ZylSincInterpolator& rightChannel, float fracLeft, float fracRight,
-                                           float& left, float& right) const
+                                                  float& left, float& right) const
 {
     evaluatePair (historyLeft, rightChannel.historyLeft, fracLeft, fracRight, left, right);
 }
