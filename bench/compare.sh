@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares two builds of the engine benchmark on a machine whose speed drifts between runs: runs the
 # old and the new binary alternately, ROUNDS times each (5 by default), and prints per case the
-# median nanoseconds per stereo sample of each and their ratio new/old.
+# median nanoseconds per stereo sample of each and their ratio new/old, and the same for the fastest
+# round, which is the better estimate of a quiet machine when other load comes and goes.
 #
 #   bench/compare.sh OLD_BINARY NEW_BINARY [BENCHMARK_FILTER]
 #
@@ -49,9 +50,9 @@ for which in figures:
                     order.append(name)
                 figures[which].setdefault(name, []).append(b["ns/sample"] * 1e9)  # the counter is in seconds
 width = max(len(n) for n in order)
-print(f"{'case':<{width}}  {'old ns':>8}  {'new ns':>8}  {'new/old':>7}")
+print(f"{'case':<{width}}  {'old ns':>8}  {'new ns':>8}  {'new/old':>7}  {'old min':>8}  {'new min':>8}  {'new/old':>7}")
 for name in order:
-    o = statistics.median(figures["old"].get(name, [float("nan")]))
-    n = statistics.median(figures["new"].get(name, [float("nan")]))
-    print(f"{name:<{width}}  {o:8.1f}  {n:8.1f}  {n / o:7.3f}")
+    o, n = figures["old"].get(name, [float("nan")]), figures["new"].get(name, [float("nan")])
+    om, nm = statistics.median(o), statistics.median(n)
+    print(f"{name:<{width}}  {om:8.1f}  {nm:8.1f}  {nm / om:7.3f}  {min(o):8.1f}  {min(n):8.1f}  {min(n) / min(o):7.3f}")
 PY
