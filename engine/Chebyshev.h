@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/SseLanes.h"
-
 #include <emmintrin.h>
 
 // Fourth-order Chebyshev type I low-pass (about 0.088 dB ripple) made of two bilinear-transformed
@@ -22,11 +20,8 @@ public:
     // Takes over the coefficients other holds, as if they had been computed for this filter.
     void copyCoefficientsFrom (const Chebyshev& other);
 
-    // Sections A then B, first-pass state.
-    void processStereo (float& left, float& right);
-
-    // The same on a vector with left in lane 0 and right in lane 1, so that filters in a row pass
-    // their output on without leaving the lanes.
+    // Sections A then B, first-pass state, on a vector with left in lane 0 and right in lane 1, so
+    // that filters in a row pass their output on without leaving the lanes.
     __m128 processLanes (__m128 v);
 
     // Sections A, B, A, B: the second A and B run on the second-pass state.
@@ -87,9 +82,4 @@ inline __m128 Chebyshev::processLanesTwice (__m128 v)
     v = processLanes (v);
     v = runSection (vectorA, secondPassA, v);
     return runSection (vectorB, secondPassB, v);
-}
-
-inline void Chebyshev::processStereo (float& left, float& right)
-{
-    SseLanes::storeStereo (processLanes (SseLanes::stereo (left, right)), left, right);
 }

@@ -12,6 +12,12 @@
 
 namespace
 {
+// The fourth-order filter on a stereo pair, in the vector lanes.
+void processOnce (Chebyshev& filter, float& left, float& right)
+{
+    SseLanes::storeStereo (filter.processLanes (SseLanes::stereo (left, right)), left, right);
+}
+
 // The eighth-order filter on a stereo pair: the sections twice over, in the vector lanes.
 void processTwice (Chebyshev& filter, float& left, float& right)
 {
@@ -156,7 +162,7 @@ TEST (Chebyshev, ConstantInputSettlesToTheSameConstant)
     for (int n = 0; n < 5000; ++n)
     {
         l4 = 0.5f, r4 = -0.25f, l8 = 0.5f, r8 = -0.25f;
-        fourth.processStereo (l4, r4);
+        processOnce (fourth, l4, r4);
         processTwice (eighth, l8, r8);
     }
     EXPECT_NEAR (l4, 0.5f, 1e-5f);
@@ -173,7 +179,7 @@ TEST (Chebyshev, HalfTheSampleRateDecaysToZero)
     for (int n = 0; n < 2000; ++n)
     {
         left = right = (n % 2 == 0) ? 1.0f : -1.0f;
-        filter.processStereo (left, right);
+        processOnce (filter, left, right);
     }
     EXPECT_NEAR (left, 0.0f, 1e-5f);
     EXPECT_NEAR (right, 0.0f, 1e-5f);
@@ -197,7 +203,7 @@ TEST (Chebyshev, VectorPathMatchesScalarSectionsPerChannel)
 
         const float inLeft = noise (rng), inRight = noise (rng);
         float left = inLeft, right = inRight;
-        filter.processStereo (left, right);
+        processOnce (filter, left, right);
         const float expectLeft = bLeft.run (b, aLeft.run (a, inLeft));
         const float expectRight = bRight.run (b, aRight.run (a, inRight));
         ASSERT_EQ (left, expectLeft) << n;
@@ -222,8 +228,8 @@ TEST (Chebyshev, EighthOrderEqualsTwoFourthOrderFiltersInSeries)
         float l = noise (rng), r = noise (rng);
         float l2 = l, r2 = r;
         processTwice (eighth, l, r);
-        first.processStereo (l2, r2);
-        second.processStereo (l2, r2);
+        processOnce (first, l2, r2);
+        processOnce (second, l2, r2);
         ASSERT_EQ (l, l2);
         ASSERT_EQ (r, r2);
     }
@@ -245,7 +251,7 @@ TEST (Chebyshev, ChannelsAreIndependent)
     for (int n = 0; n < 500; ++n)
     {
         float left = std::sin ((float) n * 0.3f), right = left;
-        same.processStereo (left, right);
+        processOnce (same, left, right);
         ASSERT_EQ (left, right);
     }
 }
