@@ -55,6 +55,10 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
     setLookAndFeel (&browserLookAndFeel);
     setOpaque (true);
 
+    // A click on the panel's ground leaves the keyboard focus where it is; asking for it would put
+    // the text cursor into the name field.
+    setMouseClickGrabsKeyboardFocus (false);
+
     // The click flash turns a button on at each click, so these act once per click.
     scaleUpButton.onClick = [this] { if (scaleUpButton.getToggleState()) setScaling (scaling * scaleUpFactor); };
     scaleDownButton.onClick = [this] { if (scaleDownButton.getToggleState()) setScaling (scaling * scaleDownFactor); };
@@ -101,6 +105,8 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
 
 ZylPresetBrowserComponent::~ZylPresetBrowserComponent()
 {
+    delete saveProblemBox.getComponent();
+
     // The list must notify nobody while it is torn down.
     presetListBox->removeAllChangeListeners();
     setLookAndFeel (nullptr);
@@ -385,6 +391,12 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 
         showSelectedPreset();
     }
+    else if (! presetInfo->belongsToSelection())
+    {
+        // Nothing is selected any more: the fields let go of the presets they showed, so that SAVE
+        // never writes presets the table no longer marks.
+        presetInfo->updateData();
+    }
 
     if (presetListBox->doubleClicked)
     {
@@ -396,14 +408,20 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 void ZylPresetBrowserComponent::showSelectedPreset()
 {
     const auto path = presetInfo->getSelectedPreset().fullPath;
+    const bool loads = presetLoader.getProgramFullPath() != path;
 
-    if (presetLoader.getProgramFullPath() != path)
+    if (loads)
         presetLoader.loadPreset (path);
+
+    // A sort or a filter that kept the same presets selected keeps what the user typed for them.
+    if (! loads && presetInfo->belongsToSelection())
+        return;
 
     presetInfo->updateData();
 
     // Set without a notification, so that SAVE stays hidden.
     nameField.setText (presetLoader.getProgramNameInternal(), false);
+    nameEdited = false;
 }
 
 void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
@@ -411,7 +429,10 @@ void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
     if (&editor == searchField.get())
         presetListBox->searchFor (searchField->getText());
     else if (&editor == &nameField)
+    {
+        nameEdited = true;
         addAndMakeVisible (saveButton);
+    }
 }
 
 void ZylPresetBrowserComponent::filterChanged()
@@ -474,44 +495,78 @@ void ZylPresetBrowserComponent::openPresetFolder()
 
 void ZylPresetBrowserComponent::saveChanges()
 {
-    const auto record = presetInfo->getSelectedPreset();
-    const auto typedName = nameField.getText().trim();
+    // SAVE writes the presets the fields belong to, found by file: the rows may have moved since.
+    saveProblem.clear();
+    auto problem = renameShownPreset();
 
-    if (typedName != record.displayName.trim())
-        renameSelectedPreset (record, typedName);
+    if (problem.isEmpty())
+        problem = writeMetadataOfFieldPresets();
 
-    if (! writeMetadataOfSelectedRows())
+    if (problem.isNotEmpty())
+    {
+        // What the user typed stays, and so does SAVE, for another try.
+        addAndMakeVisible (saveButton);
+        showSaveProblem (problem);
         return;
+    }
 
+    nameEdited = false;
     presetListBox->saveRelativeFavoritePresetPaths();
     presetInfo->updateData();
     presetListBox->repaint();
 }
 
-void ZylPresetBrowserComponent::renameSelectedPreset (const PresetData& record, const juce::String& typedName)
+juce::String ZylPresetBrowserComponent::renameShownPreset()
 {
-    // Nothing is renamed without a selected row, or when the name would delete or overwrite a file
-    // or leave the folder, or when the move fails; then the records, the favourites file and the
-    // processor stay as they were, and the name field shows the current name again.
-    const auto renamed = PresetFileChanges::renamePreset (fileAt (record.fullPath), typedName);
+    const auto oldPath = presetInfo->shownPresetPath;
+    const auto* shown = findByPath (presetListBox->allPresets, oldPath);
+    const auto shownName = shown != nullptr ? shown->displayName : juce::String();
+    const auto typedName = nameField.getText().trim();
+
+    // Only a name the user typed renames: the field may show the processor's name of another file.
+    if (! nameEdited || typedName == shownName.trim())
+        return {};
+
+    if (shown == nullptr)
+        return "Could not rename: no preset is selected.";
+
+    const auto problemWith = [&] (const juce::String& why) {
+        return "Could not rename \"" + shownName + "\" to \"" + typedName + "\": " + why + ".";
+    };
+
+    const auto refusal = PresetFileChanges::whyNameIsRefused (fileAt (oldPath), typedName);
+
+    if (refusal.isNotEmpty())
+        return problemWith (refusal);
+
+    const auto renamed = PresetFileChanges::renamePreset (fileAt (oldPath), typedName);
 
     if (renamed == juce::File())
-    {
-        nameField.setText (presetLoader.getProgramNameInternal(), false);
-        return;
-    }
+        return problemWith ("the file could not be moved");
 
-    for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
-        if (auto* moved = findByPath (*records, record.fullPath))
-            presetListBox->updatePresetFileInfo (*moved, renamed);
-
-    presetListBox->repaint();
-    presetListBox->saveRelativeFavoritePresetPaths();
-    presetLoader.setProgramFullPath (renamed.getFullPathName());
-    presetLoader.setProgramNameInternal (renamed.getFileNameWithoutExtension());
+    presetRenamed (oldPath, renamed);
+    return {};
 }
 
-bool ZylPresetBrowserComponent::writeMetadataOfSelectedRows()
+void ZylPresetBrowserComponent::presetRenamed (const juce::String& oldPath, const juce::File& renamed)
+{
+    for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
+        if (auto* moved = findByPath (*records, oldPath))
+            presetListBox->updatePresetFileInfo (*moved, renamed);
+
+    presetInfo->presetMoved (oldPath, renamed.getFullPathName());
+    presetListBox->repaint();
+    presetListBox->saveRelativeFavoritePresetPaths();
+
+    // The processor follows only when the renamed file is its current preset.
+    if (presetLoader.getProgramFullPath() == oldPath)
+    {
+        presetLoader.setProgramFullPath (renamed.getFullPathName());
+        presetLoader.setProgramNameInternal (renamed.getFileNameWithoutExtension());
+    }
+}
+
+juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 {
     const auto attributes = PresetFileChanges::editedAttributes (
         { presetInfo->authorChanged, presetInfo->authorEditor.getText() },
@@ -519,29 +574,33 @@ bool ZylPresetBrowserComponent::writeMetadataOfSelectedRows()
         { presetInfo->tagsChanged, presetInfo->tagsEditor.getText() },
         { presetInfo->descriptionChanged, presetInfo->descriptionEditor.getText() });
 
-    const auto rows = presetListBox->presetTable.getSelectedRows();
-
-    for (int index = 0; index < rows.size(); ++index)
+    for (const auto& path : presetInfo->fieldPresetPaths)
     {
-        const int row = rows[index];
+        const auto file = fileAt (path);
 
-        if (! juce::isPositiveAndBelow (row, presetListBox->shownPresets.size()))
-            return false;
+        // The first file that cannot be written stops SAVE: later ones, the favourites file and the
+        // changed flags stay as they are.
+        if (! PresetFileChanges::isExistingFile (path) || ! PresetFileChanges::writeAttributes (file, attributes))
+            return "Could not write \"" + file.getFileName() + "\": " + PresetFileChanges::whyNotWritten (file) + ".";
 
-        auto& record = presetListBox->shownPresets.getReference (row);
-
-        // A missing file stops SAVE here: later rows, the favourites file and the flags stay.
-        if (! PresetFileChanges::isExistingFile (record.fullPath))
-            return false;
-
-        PresetFileChanges::writeAttributes (juce::File (record.fullPath), attributes);
-        presetListBox->loadXmlData (record);
-
-        if (auto* original = findByPath (presetListBox->allPresets, record.fullPath))
-            presetListBox->loadXmlData (*original);
+        for (auto* records : { &presetListBox->shownPresets, &presetListBox->allPresets })
+            if (auto* record = findByPath (*records, path))
+                presetListBox->loadXmlData (*record);
     }
 
-    return true;
+    return {};
+}
+
+void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
+{
+    saveProblem = problem;
+    delete saveProblemBox.getComponent();
+
+    // Placed over the panel; the panel deletes it when it goes first.
+    auto* box = new juce::AlertWindow ("Not saved", problem, juce::MessageBoxIconType::WarningIcon, this);
+    box->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    saveProblemBox = box;
+    box->enterModalState (true, nullptr, true);
 }
 
 void ZylPresetBrowserComponent::savePreset()
