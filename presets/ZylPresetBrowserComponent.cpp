@@ -97,6 +97,9 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
     saveButton.setupButton ("SAVE", scaling, true);
     saveButton.addListener (this);
 
+    saveProblemLine.setupButton ({}, scaling, false);
+    saveProblemLine.onClick = [this] { hideSaveProblem(); };
+
     restoreScaling();
 
     startTimer (takeOverPeriodMs);
@@ -105,8 +108,6 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
 
 ZylPresetBrowserComponent::~ZylPresetBrowserComponent()
 {
-    delete saveProblemBox.getComponent();
-
     // The list must notify nobody while it is torn down.
     presetListBox->removeAllChangeListeners();
     setLookAndFeel (nullptr);
@@ -187,7 +188,7 @@ void ZylPresetBrowserComponent::setScaling (float newScaling)
     browserFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
     searchField->setFont (browserFont);
 
-    for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton })
+    for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton, &saveProblemLine })
         button->setButtonScale (scaling);
 
     presetListBox->scaling = scaling;
@@ -267,6 +268,7 @@ void ZylPresetBrowserComponent::layOutListAndButtons()
     reloadButton.setBounds (scaleUpButton.getRight() + 1, buttonY, (int) textButtonWidth, (int) buttonSize);
     openFolderButton.setBounds (reloadButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
     closeButton.setBounds (openFolderButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+    layOutSaveProblemLine();
 }
 
 void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
@@ -496,7 +498,7 @@ void ZylPresetBrowserComponent::openPresetFolder()
 void ZylPresetBrowserComponent::saveChanges()
 {
     // SAVE writes the presets the fields belong to, found by file: the rows may have moved since.
-    saveProblem.clear();
+    hideSaveProblem();
     auto problem = renameShownPreset();
 
     if (problem.isEmpty())
@@ -593,14 +595,26 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 
 void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
 {
+    // A line over the bottom of the table rather than a window of its own: a plug-in's extra
+    // desktop windows outlive its editor badly in some hosts. A click on the line dismisses it.
     saveProblem = problem;
-    delete saveProblemBox.getComponent();
+    saveProblemLine.buttonText = problem;
+    saveProblemLine.setTooltip (problem);
+    addAndMakeVisible (saveProblemLine);
+    layOutSaveProblemLine();
+}
 
-    // Placed over the panel; the panel deletes it when it goes first.
-    auto* box = new juce::AlertWindow ("Not saved", problem, juce::MessageBoxIconType::WarningIcon, this);
-    box->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-    saveProblemBox = box;
-    box->enterModalState (true, nullptr, true);
+void ZylPresetBrowserComponent::hideSaveProblem()
+{
+    saveProblem.clear();
+    removeChildComponent (&saveProblemLine);
+}
+
+void ZylPresetBrowserComponent::layOutSaveProblemLine()
+{
+    const float lineHeight = 40.0f * scaling;
+    saveProblemLine.setBounds (presetListBox->getX(), (int) ((float) presetListBox->getBottom() - lineHeight - 1.0f),
+                               presetListBox->getWidth(), (int) lineHeight);
 }
 
 void ZylPresetBrowserComponent::savePreset()

@@ -90,9 +90,10 @@ public:
     bool favoritesOnly = false;
     float leftColumnWidth = 0.0f;
 
-    // The last SAVE that failed: what could not be written, in one line, as its message box says.
+    // The last SAVE that failed: what could not be written, in one line, which saveProblemLine
+    // shows over the table until it is clicked or a SAVE succeeds.
     juce::String saveProblem;
-    juce::Component::SafePointer<juce::AlertWindow> saveProblemBox;
+    ZylFileBrowserTextButtonComponent saveProblemLine;
 
 private:
     // The user has typed in the name field since it was last filled or saved.
@@ -119,6 +120,8 @@ private:
     juce::String writeMetadataOfFieldPresets();
     void presetRenamed (const juce::String& oldPath, const juce::File& renamed);
     void showSaveProblem (const juce::String& problem);
+    void hideSaveProblem();
+    void layOutSaveProblemLine();
     void openPresetFolder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylPresetBrowserComponent)

@@ -145,11 +145,13 @@ struct Browser
 
     bool isOpen() const { return browser->getParentComponent() == &parent; }
 
-    // The panel's message box about a failed SAVE is up, over everything else.
+    // The panel's line about a failed SAVE is up, in front of the table, saying what saveProblem says.
     bool problemBoxShown() const
     {
-        auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-        return box != nullptr && box == browser->saveProblemBox.getComponent() && box->isShowing();
+        const auto& line = browser->saveProblemLine;
+        return line.getParentComponent() == browser.get() && line.isVisible()
+               && browser->getIndexOfChildComponent (&line) > browser->getIndexOfChildComponent (browser->presetListBox.get())
+               && browser->presetListBox->getBounds().contains (line.getBounds()) && line.buttonText == browser->saveProblem;
     }
 
     juce::StringArray selectedNames()
@@ -618,8 +620,11 @@ struct ThreePresets : public Browser
     void reload()
     {
         click (browser->reloadButton);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return list().presetsLoaded; }));
-        browser->timerCallback();
+
+        // The panel's own timer may take the scan over first.
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return list().allPresets.size() == 3; }));
+        if (list().presetsLoaded)
+            browser->timerCallback();
         pumpMessagesFor (50);
     }
 
@@ -790,6 +795,7 @@ TEST (FailedSave, SucceedsOnceTheCauseIsGoneAndThenHidesSave)
 
     EXPECT_EQ (ThreePresets::authorOf (browser.alpha), "Typed");
     EXPECT_EQ (browser.browser->saveProblem, juce::String());
+    EXPECT_FALSE (browser.problemBoxShown());
     EXPECT_FALSE (browser.saveShown());
     EXPECT_FALSE (browser.info().authorChanged);
 }

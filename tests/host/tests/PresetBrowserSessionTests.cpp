@@ -204,7 +204,7 @@ protected:
     }
 
     // SAVE's left end, where nothing else of the name row is drawn.
-    static juce::Colour savePixel (const juce::Image& picture) { return picture.getPixelAt (224, 4); }
+    static juce::Colour savePixel (const juce::Image& picture) { return picture.getPixelAt (240, 4); }
 };
 
 const std::string nameHeader = "380,18";
@@ -255,9 +255,13 @@ TEST_P (PresetBrowserEditSessionTest, AFailedSaveKeepsSaveAndTellsTheUser)
     EXPECT_NE (savePixel (typed), savePixel (selected)) << "SAVE shows after the edit";
     EXPECT_EQ (savePixel (failed), savePixel (typed)) << "and stays after the failed SAVE";
 
-    // The message box lies over the middle of the panel, where the table was empty before.
-    for (const auto& [x, y] : { std::pair { 300, 200 }, std::pair { 450, 280 } })
-        EXPECT_NE (failed.getPixelAt (x, y), typed.getPixelAt (x, y)) << "no message box at " << x << "," << y;
+    // The message lies across the bottom of the table (296, 411, 305, 30), where it was empty before.
+    for (const auto& [x, y] : { std::pair { 310, 413 }, std::pair { 590, 413 } })
+    {
+        // Drawn like the panel's other text buttons, whose ground SAVE shows too.
+        EXPECT_EQ (failed.getPixelAt (x, y), savePixel (failed)) << "no message at " << x << "," << y;
+        EXPECT_NE (failed.getPixelAt (x, y), typed.getPixelAt (x, y));
+    }
 }
 
 TEST_P (PresetBrowserEditSessionTest, ButtonsAndChipsLeaveTheNameFieldAlone)
