@@ -397,6 +397,7 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
     {
         // Nothing is selected any more: the fields let go of the presets they showed, so that SAVE
         // never writes presets the table no longer marks.
+        hideSaveProblem();
         presetInfo->updateData();
     }
 
@@ -419,6 +420,8 @@ void ZylPresetBrowserComponent::showSelectedPreset()
     if (! loads && presetInfo->belongsToSelection())
         return;
 
+    // The edits that a failed SAVE kept are gone with the new fields, and so is its message.
+    hideSaveProblem();
     presetInfo->updateData();
 
     // Set without a notification, so that SAVE stays hidden.
@@ -452,6 +455,7 @@ void ZylPresetBrowserComponent::readAllPresets()
     favoritesButton->setToggleState (false, juce::sendNotificationSync);
 
     presetInfo->clearFields();
+    hideSaveProblem();
     soundbankFilterView->initializeAllComponents ({});
     tagFilterView->initializeAllComponents ({});
     presetListBox->clear();

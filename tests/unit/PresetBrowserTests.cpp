@@ -816,3 +816,25 @@ TEST (BrowserSave, TakesAnOddButHarmlessName)
     EXPECT_EQ (browser.browser->saveProblem, juce::String());
     EXPECT_FALSE (browser.saveShown());
 }
+
+TEST (FailedSave, ItsLineGoesWithAClickOnItOrWithTheFieldsOfAnotherPreset)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.type (browser.info().authorEditor, "Typed");
+    browser.alpha.setReadOnly (true);
+
+    browser.click (browser.browser->saveButton);
+    ASSERT_TRUE (browser.problemBoxShown());
+    browser.click (browser.browser->saveProblemLine);
+    EXPECT_FALSE (browser.problemBoxShown());
+    EXPECT_TRUE (browser.saveShown()) << "the typed values still wait for SAVE";
+
+    browser.click (browser.browser->saveButton);
+    ASSERT_TRUE (browser.problemBoxShown());
+    browser.selectRows ({ "Mid" });
+    EXPECT_FALSE (browser.problemBoxShown());
+    EXPECT_FALSE (browser.saveShown());
+    EXPECT_EQ (browser.info().authorEditor.getText(), "M");
+    browser.alpha.setReadOnly (false);
+}
