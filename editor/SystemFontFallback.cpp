@@ -63,7 +63,7 @@ struct CharSetDeleter
 using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
 
 // What fontconfig offers for the character, best first, as a desktop program would ask for it.
-std::unique_ptr<FcFontSet, FontSetDeleter> candidatesFor (juce::juce_wchar character)
+std::unique_ptr<FcFontSet, FontSetDeleter> candidatesFor (FcConfig* configuration, juce::juce_wchar character)
 {
     std::unique_ptr<FcPattern, PatternDeleter> pattern (FcPatternCreate());
     const CharSetPtr wanted (FcCharSetCreate());
@@ -75,11 +75,12 @@ std::unique_ptr<FcFontSet, FontSetDeleter> candidatesFor (juce::juce_wchar chara
     FcPatternAddCharSet (pattern.get(), FC_CHARSET, wanted.get());
     FcPatternAddString (pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*> ("sans-serif"));
     FcPatternAddBool (pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute (nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute (configuration, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute (pattern.get());
 
     FcResult result = FcResultNoMatch;
-    return std::unique_ptr<FcFontSet, FontSetDeleter> (FcFontSort (nullptr, pattern.get(), FcTrue, nullptr, &result));
+    return std::unique_ptr<FcFontSet, FontSetDeleter> (
+        FcFontSort (configuration, pattern.get(), FcTrue, nullptr, &result));
 }
 
 // The framework draws outlines only, and reads the first face of a font file: colour (bitmap) faces
@@ -102,6 +103,24 @@ juce::String drawableFileOf (FcPattern* font, juce::juce_wchar character)
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
 }
 } // namespace
+
+// The user's fontconfig set-up, read into a configuration of our own rather than the process-wide
+// one: a plug-in shares its process with the host, and this way it neither changes the host's
+// configuration nor leaves one behind when it goes.
+struct SystemFontFallback::Configuration
+{
+    Configuration() : fontconfig (FcInitLoadConfigAndFonts()) {}
+
+    ~Configuration()
+    {
+        if (fontconfig != nullptr)
+            FcConfigDestroy (fontconfig);
+    }
+
+    FcConfig* const fontconfig;
+
+    JUCE_DECLARE_NON_COPYABLE (Configuration)
+};
 
 struct SystemFontFallback::Coverage
 {
@@ -172,7 +191,13 @@ const SystemFontFallback::Face* SystemFontFallback::findFace (juce::juce_wchar c
     if (const auto* loaded = loadedFaceWith (character))
         return loaded;
 
-    const auto candidates = candidatesFor (character);
+    if (configuration == nullptr)
+        configuration = std::make_unique<Configuration>();
+
+    if (configuration->fontconfig == nullptr)
+        return nullptr;
+
+    const auto candidates = candidatesFor (configuration->fontconfig, character);
 
     if (candidates == nullptr)
         return nullptr;

@@ -37,6 +37,7 @@ public:
 private:
     struct Coverage;
     struct LoadedFace;
+    struct Configuration;
 
     Coverage& coverageOf (const void* faceData, size_t faceDataSize);
     const Face* findFace (juce::juce_wchar character);
@@ -44,6 +45,7 @@ private:
     const Face* loadFace (const juce::String& path, juce::juce_wchar character);
 
     juce::CriticalSection lock;
+    std::unique_ptr<Configuration> configuration; // read when a character first needs a system face
     std::map<const void*, std::unique_ptr<Coverage>> embeddedCoverage;
     std::vector<std::unique_ptr<LoadedFace>> loadedFaces;
     std::map<juce::juce_wchar, const Face*> faceByCharacter;
