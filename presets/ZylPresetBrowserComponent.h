@@ -32,6 +32,7 @@ public:
     // the scale grows: 0.77 is the largest scale at which the table still shows every column's title
     // whole with its sort arrow and eight letters of a name and of a soundbank. A larger view of the
     // whole browser is the window's to give: its resize corner scales the page with all on it.
+    static constexpr float minimumScale = 0.41f;
     static constexpr float maximumScale = 0.77f;
 
     ZylPresetBrowserComponent (juce::Component& parent, IZylLoadPresetBrowser& loader, ZylPropertiesBase& settings,
