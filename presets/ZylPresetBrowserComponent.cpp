@@ -340,13 +340,19 @@ void ZylPresetBrowserComponent::parentHierarchyChanged()
 
     watchedEditor = editor;
 
-    if (editor != nullptr)
-        editor->addComponentListener (this);
+    if (editor == nullptr)
+        return;
+
+    editor->addComponentListener (this);
+
+    // The window may have been resized while the panel was hidden.
+    if (! getBounds().isEmpty())
+        layOutListAndButtons();
 }
 
 void ZylPresetBrowserComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
-    if (wasResized && isShowing())
+    if (wasResized)
         layOutListAndButtons();
 }
 

@@ -268,6 +268,20 @@ TEST_P (PresetBrowserSessionTest, TheWindowsResizeCornerLeavesCloseFree)
     EXPECT_EQ (snapshot ("closed.png").getPixelAt (7, 120).getARGB(), 0xff0078ad) << "a click at CLOSE's end closed";
 }
 
+// The corner keeps its 18 x 18 window pixels at every size, so at half size it covers twice as much of
+// the page: CLOSE then ends 36 page pixels short of the edge, also when the window was resized while
+// the browser was hidden. At 301 x 236 the corner begins at (283, 218) and the row of buttons lies
+// from y 220.
+TEST_P (PresetBrowserSessionTest, TheResizeCornerLeavesCloseFreeAtAnotherWindowSize)
+{
+    session ({ "--click", browserIcon, "--click", closeButton, "--resize", "301x236", "--click", "153,9", "--snapshot",
+               path ("half.png") });
+
+    const auto half = snapshot ("half.png");
+    EXPECT_EQ (half.getPixelAt (278, 222), half.getPixelAt (270, 222)) << "CLOSE reaches to the corner";
+    EXPECT_EQ (half.getPixelAt (286, 221).getARGB(), 0xff181818u) << "the panel's ground inside the corner's box";
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace
