@@ -105,12 +105,13 @@ void PresetComponent::paint (juce::Graphics& g)
 
     juce::AttributedString name;
     name.setJustification (juce::Justification::centred);
-    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out under both arrows
-    name.append (shownPresetName, font, zylLookAndFeel.getActualTextColour (*this));
-    name.draw (g, juce::Rectangle<int> (a, 0, juce::jmax (0, w - 2 * a), juce::jmax (0, h)).toFloat());
+    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out at both ends
 
-    // The arrows' ends cover a name too long for the space between them.
-    g.setColour (background);
-    g.fillRoundedRectangle (2.0f, 0.0f, (float) a, (float) h, cornerRadius);
-    g.fillRoundedRectangle ((float) (rightArrow->getX() - 2), 0.0f, (float) a, (float) h, cornerRadius);
+    // A name too long for the space between the arrows is cut 2 pixels short of the arrows' areas:
+    // drawn unclipped, it would run on to the bar's very ends, past anything painted over the arrows.
+    const juce::Rectangle<int> nameArea (a, 0, juce::jmax (0, w - 2 * a), juce::jmax (0, h));
+    const juce::Graphics::ScopedSaveState keepClip (g);
+    g.reduceClipRegion (nameArea.reduced (2, 0));
+    name.append (shownPresetName, font, zylLookAndFeel.getActualTextColour (*this));
+    name.draw (g, nameArea.toFloat());
 }

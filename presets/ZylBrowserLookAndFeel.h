@@ -23,6 +23,16 @@ public:
     // its fields' and its filter chips'.
     static juce::Font fontAtScale (float scaling, int styleFlags);
 
+    // The table-header cell: the title starts where the cells' texts start and, when the column is
+    // sorted, the sort arrow follows right after it. Its font is sized to the header's height.
+    static juce::Font headerTitleFont (int headerHeight);
+
+    // The least width of a header cell that shows its title whole with the sort arrow beside it.
+    static int headerCellWidthFor (const juce::String& title, int headerHeight);
+
+    static constexpr int headerTitleLeft = 20;
+    static constexpr int headerRightGap = 4;
+
     // The ground of the fields the user edits on the panel (the preset's name and its information),
     // which darkens the section behind them.
     static juce::Colour editableFieldGround();

@@ -3,6 +3,8 @@
 
 #include "presets/ZylBrowserLookAndFeel.h"
 
+#include <cmath>
+
 ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
     : juce::Button ("no name")
 {
@@ -75,6 +77,12 @@ void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bo
     g.setColour (textColour);
     g.setFont (captionFont (getWidth() - 2 * captionInset));
     g.drawText (buttonText, captionInset, 0, getWidth() - 2 * captionInset, getHeight(), juce::Justification::centred, true);
+}
+
+int ZylFileBrowserTextButtonComponent::widthForWholeCaption() const
+{
+    const auto font = ZylBrowserLookAndFeel::fontAtScale (buttonScale, juce::Font::bold);
+    return (int) std::ceil (font.getStringWidthFloat (buttonText)) + 2 * captionInset;
 }
 
 juce::Font ZylFileBrowserTextButtonComponent::captionFont (int captionWidth) const

@@ -25,6 +25,9 @@ public:
     // The caption's font: bold, 22 x the scale high, or smaller so that the whole caption fits this width.
     juce::Font captionFont (int captionWidth) const;
 
+    // The button's width that shows the caption whole at its full height, the insets included.
+    int widthForWholeCaption() const;
+
     static constexpr int flashMilliseconds = 200;
     // Room left free on both sides of the caption.
     static constexpr int captionInset = 4;

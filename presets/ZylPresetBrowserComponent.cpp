@@ -2,11 +2,15 @@
 #include "presets/ZylPresetBrowserComponent.h"
 
 #include "BinaryData.h"
+#include "presets/BrowserLayoutRules.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 namespace
@@ -108,6 +112,9 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
 
 ZylPresetBrowserComponent::~ZylPresetBrowserComponent()
 {
+    if (auto* editor = watchedEditor.getComponent())
+        editor->removeComponentListener (this);
+
     // The list must notify nobody while it is torn down.
     presetListBox->removeAllChangeListeners();
     setLookAndFeel (nullptr);
@@ -228,11 +235,9 @@ void ZylPresetBrowserComponent::resized()
 void ZylPresetBrowserComponent::layOutLeftColumn()
 {
     const float s = scaling;
-    const auto height = (float) getHeight();
 
     margin = 20.0f * s;
-    const float wideColumn = ((float) getWidth() / 2.2f + 20.0f * s) + 10.0f * s;
-    leftColumnWidth = wideColumn > 360.0f * s ? wideColumn : 360.0f * s;
+    leftColumnWidth = leftColumnWidthFor ((float) getWidth(), s);
     const float left = leftColumnWidth;
 
     // The info panel's height follows from where its own layout put the description field.
@@ -244,10 +249,40 @@ void ZylPresetBrowserComponent::layOutLeftColumn()
                             (int) ((left - searchX) - 74.0f * s), (int) (36.0f * s));
 
     soundbankTop = (float) searchField->getBottom() + margin + 40.0f * s;
-    tagTop = (height - soundbankTop) * 0.5f + soundbankTop;
-    soundbankFilterView->setBounds ((int) margin, (int) soundbankTop, (int) (left - margin),
-                                    (int) ((tagTop - soundbankTop) - 2.0f * margin));
-    tagFilterView->setBounds ((int) margin, (int) tagTop, (int) (left - margin), (int) ((height - tagTop) - 8.0f * s));
+    layOutChipAreas();
+}
+
+float ZylPresetBrowserComponent::leftColumnWidthFor (float panelWidth, float scale)
+{
+    const float wideColumn = (panelWidth / 2.2f + 20.0f * scale) + 10.0f * scale;
+    return wideColumn > 360.0f * scale ? wideColumn : 360.0f * scale;
+}
+
+void ZylPresetBrowserComponent::layOutChipAreas()
+{
+    const float s = scaling;
+    const auto height = (float) getHeight();
+    const auto areaWidth = (int) (leftColumnWidth - margin);
+
+    // The chips flow into the areas' width first: the rows they take tell what each area needs.
+    for (auto* view : { soundbankFilterView.get(), tagFilterView.get() })
+    {
+        view->filterList->listWidth = areaWidth;
+        view->filterList->showComponents();
+    }
+
+    // The two areas share what the column leaves below the soundbank caption, less the tag caption's
+    // room and the bottom edge: many soundbanks take room that few tags leave free, and the other way
+    // round, instead of scrolling in one half while the other half stays empty.
+    const float bottomEdge = 8.0f * s;
+    const float tagCaptionRoom = 2.0f * margin;
+    const int soundbankHeight = BrowserLayoutRules::firstOfTwoByNeed ((int) (height - soundbankTop - tagCaptionRoom - bottomEdge),
+                                                                      soundbankFilterView->filterList->getHeight(),
+                                                                      tagFilterView->filterList->getHeight());
+
+    tagTop = soundbankTop + (float) soundbankHeight + tagCaptionRoom;
+    soundbankFilterView->setBounds ((int) margin, (int) soundbankTop, areaWidth, soundbankHeight);
+    tagFilterView->setBounds ((int) margin, (int) tagTop, areaWidth, (int) ((height - tagTop) - bottomEdge));
 }
 
 void ZylPresetBrowserComponent::layOutListAndButtons()
@@ -263,12 +298,71 @@ void ZylPresetBrowserComponent::layOutListAndButtons()
     scaleDownButton.setBounds ((int) left, buttonY, (int) buttonSize, (int) buttonSize);
     scaleUpButton.setBounds (scaleDownButton.getRight() + 1, buttonY, scaleDownButton.getWidth(), scaleDownButton.getHeight());
 
-    const float textButtonWidth = ((width - left) - (buttonSize + buttonSize) - 2.0f) / 3.0f;
-    const int textButtonStep = (int) (textButtonWidth + 1.0f);
-    reloadButton.setBounds (scaleUpButton.getRight() + 1, buttonY, (int) textButtonWidth, (int) buttonSize);
-    openFolderButton.setBounds (reloadButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
-    closeButton.setBounds (openFolderButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+    // The text buttons share the rest of the row, one pixel apart, in proportion to their captions, so
+    // that "OPEN FOLDER..." gets the room it needs where three equal buttons would shrink its caption
+    // to a few pixels. The row ends where the window's resize corner begins.
+    ZylFileBrowserTextButtonComponent* const textButtons[] = { &reloadButton, &openFolderButton, &closeButton };
+    std::vector<BrowserLayoutRules::Share> shares;
+
+    for (auto* button : textButtons)
+        shares.push_back ({ (double) button->widthForWholeCaption() });
+
+    int x = scaleUpButton.getRight() + 1;
+    const int gaps = 2;
+    const auto widths = BrowserLayoutRules::shareInProportion (getWidth() - windowCornerWidth() - x - gaps, shares);
+
+    for (size_t i = 0; i < std::size (textButtons); ++i)
+    {
+        textButtons[i]->setBounds (x, buttonY, juce::jmax (0, widths[i]), (int) buttonSize);
+        x = textButtons[i]->getRight() + 1;
+    }
+
     layOutSaveProblemLine();
+}
+
+int ZylPresetBrowserComponent::windowCornerWidth() const
+{
+    const auto* editor = watchedEditor.getComponent();
+
+    if (editor == nullptr || editor->resizableCorner == nullptr || ! editor->resizableCorner->isVisible())
+        return 0;
+
+    // The corner keeps its size in the window's pixels, so it covers more of the panel the smaller the
+    // window is scaled; it sits at the window's bottom-right corner.
+    const auto& corner = *editor->resizableCorner;
+    const juce::Rectangle<int> cornerArea (editor->getWidth() - corner.getWidth(), editor->getHeight() - corner.getHeight(),
+                                           corner.getWidth(), corner.getHeight());
+
+    return juce::jlimit (0, getWidth(), getWidth() - getLocalArea (editor, cornerArea).getX());
+}
+
+void ZylPresetBrowserComponent::parentHierarchyChanged()
+{
+    // The window's size can change while the panel is open; its corner then covers another part of it.
+    auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+    if (editor == watchedEditor.getComponent())
+        return;
+
+    if (auto* previous = watchedEditor.getComponent())
+        previous->removeComponentListener (this);
+
+    watchedEditor = editor;
+
+    if (editor == nullptr)
+        return;
+
+    editor->addComponentListener (this);
+
+    // The window may have been resized while the panel was hidden.
+    if (! getBounds().isEmpty())
+        layOutListAndButtons();
+}
+
+void ZylPresetBrowserComponent::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        layOutListAndButtons();
 }
 
 void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
@@ -284,8 +378,10 @@ void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
     {
         searchIcon->setBounds (6, 0, 12, 12);
 
+        // The icon's left edge scales with the rest of the row, so the gap to the search field keeps
+        // its proportion at every scale; at 12 pixels it would touch the field at the smallest scale.
         if (38.0f * s > 0.0f)
-            searchIcon->setTransformToFit ({ 12.0f, (float) searchField->getY(), 38.0f * s, 38.0f * s },
+            searchIcon->setTransformToFit ({ 12.0f * s, (float) searchField->getY(), 38.0f * s, 38.0f * s },
                                            juce::RectanglePlacement::centred);
     }
 
@@ -333,6 +429,10 @@ void ZylPresetBrowserComponent::showScanResult()
     juce::StringArray tags;
     collectTags (tags);
     tagFilterView->initializeAllComponents (tags);
+
+    // The areas share the column's height by the rows the new chips take.
+    layOutChipAreas();
+    repaint();
 
     selectCurrentPreset();
 }

@@ -11,6 +11,7 @@
 #include "processor/IZylLoadPresetBrowser.h"
 #include "processor/ZylPropertiesBase.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -23,11 +24,16 @@ class ZylPresetBrowserComponent : public juce::Component,
                                   public juce::Button::Listener,
                                   public juce::ChangeListener,
                                   public juce::TextEditor::Listener,
-                                  public juce::Timer
+                                  public juce::Timer,
+                                  private juce::ComponentListener
 {
 public:
+    // The page is a fixed 602 x 472 and the left column grows with the scale, so the list narrows as
+    // the scale grows: 0.77 is the largest scale at which the table still shows every column's title
+    // whole with its sort arrow and eight letters of a name and of a soundbank. A larger view of the
+    // whole browser is the window's to give: its resize corner scales the page with all on it.
     static constexpr float minimumScale = 0.41f;
-    static constexpr float maximumScale = 1.5f;
+    static constexpr float maximumScale = 0.77f;
 
     ZylPresetBrowserComponent (juce::Component& parent, IZylLoadPresetBrowser& loader, ZylPropertiesBase& settings,
                                juce::String root, juce::String extension);
@@ -39,9 +45,13 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void buttonClicked (juce::Button* button) override;
+    void parentHierarchyChanged() override;
 
     // Clamps the scale to minimumScale..maximumScale, applies it everywhere, stores it and lays out.
     void setScaling (float newScaling);
+
+    // The width of the left column in a panel of this width, at this scale; the list takes the rest.
+    static float leftColumnWidthFor (float panelWidth, float scale);
 
     // Applies the star, the selected chips and the search text to the list, then reselects the
     // current preset.
@@ -110,6 +120,11 @@ private:
     void layOutLeftColumn();
     void layOutListAndButtons();
     void layOutSearchIconAndNameRow();
+    void layOutChipAreas();
+    // How far the window's resize corner reaches into the panel from its right edge; 0 outside a
+    // plug-in window.
+    int windowCornerWidth() const;
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     void collectTags (juce::StringArray& tags) const;
     void showSelectedPreset();
@@ -123,6 +138,8 @@ private:
     void hideSaveProblem();
     void layOutSaveProblemLine();
     void openPresetFolder();
+
+    juce::Component::SafePointer<juce::AudioProcessorEditor> watchedEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylPresetBrowserComponent)
 };

@@ -2,6 +2,7 @@
 #include "presets/ZylPresetListBox.h"
 
 #include "BinaryData.h"
+#include "presets/BrowserLayoutRules.h"
 #include "presets/PresetDataSorter.h"
 #include "presets/PresetFileFinder.h"
 #include "presets/PresetScanJob.h"
@@ -380,22 +381,41 @@ void ZylPresetListBox::refreshTable()
     repaint();
 }
 
-void ZylPresetListBox::scaleTable()
+ZylPresetListBox::ColumnSize ZylPresetListBox::columnSize (int columnId) const
 {
     const auto scaled = [this] (float size) { return (int) (size * scaling); };
 
-    presetTable.setRowHeight (juce::jmax (1, scaled (32.0f)));
+    // A text column is never narrower than its title needs, so neither the layout nor a drag of a
+    // column's edge can cut a title short or push the sort arrow off its cell.
+    const auto titled = [&] (const char* title, float width, float maximum) {
+        return ColumnSize { title, scaled (width), ZylBrowserLookAndFeel::headerCellWidthFor (title, scaled (headerHeight)), scaled (maximum) };
+    };
+
+    switch (columnId)
+    {
+        case starColumn: return { " ", scaled (40.0f), scaled (40.0f), scaled (70.0f) };
+        case nameColumn: return titled ("NAME", 400.0f, 1000.0f);
+        case tagsColumn: return titled ("TAGS", 120.0f, 500.0f);
+        default: return titled ("SOUNDBANK", 200.0f, 800.0f);
+    }
+}
+
+void ZylPresetListBox::scaleTable()
+{
+    presetTable.setRowHeight (juce::jmax (1, (int) (32.0f * scaling)));
     presetTable.updateContent();
 
     auto& header = presetTable.getHeader();
     header.removeAllColumns();
-    header.addColumn (" ", starColumn, scaled (40.0f), scaled (40.0f), scaled (70.0f));
-    header.addColumn ("NAME", nameColumn, scaled (400.0f), scaled (100.0f), scaled (1000.0f));
-    header.addColumn ("TAGS", tagsColumn, scaled (120.0f), scaled (120.0f), scaled (500.0f));
-    header.addColumn ("SOUNDBANK", soundbankColumn, scaled (200.0f), scaled (50.0f), scaled (800.0f));
 
-    presetTable.getViewport()->setScrollBarThickness (scaled (20.0f));
-    presetTable.setHeaderHeight (scaled (50.0f));
+    for (const int columnId : { starColumn, nameColumn, tagsColumn, soundbankColumn })
+    {
+        const auto size = columnSize (columnId);
+        header.addColumn (size.title, columnId, size.width, size.minimum, size.maximum);
+    }
+
+    presetTable.getViewport()->setScrollBarThickness ((int) (20.0f * scaling));
+    presetTable.setHeaderHeight ((int) (headerHeight * scaling));
     presetTable.resized();
 }
 
@@ -403,19 +423,30 @@ void ZylPresetListBox::resized()
 {
     presetTable.setBounds (getLocalBounds());
 
-    const int width = getWidth();
-    const int starWidth = (int) (40.0f * scaling);
     auto& header = presetTable.getHeader();
+    const int starWidth = columnSize (starColumn).width;
     header.setColumnWidth (starColumn, starWidth);
-    header.setColumnWidth (nameColumn, (int) (width / 2.15 - starWidth));
-    header.setColumnWidth (tagsColumn, width / 4);
 
-    // The soundbank column takes what the others leave beside the vertical scroll bar, so that the
-    // table fits its width: half the width, as the other columns were sized, would push it past the
-    // right edge, cut its header off mid-letter and make the whole table scroll sideways.
-    const int othersWidth = header.getColumnWidth (starColumn) + header.getColumnWidth (nameColumn)
-                            + header.getColumnWidth (tagsColumn);
-    header.setColumnWidth (soundbankColumn, width - othersWidth - presetTable.getViewport()->getScrollBarThickness());
+    // The text columns keep the proportions of their nominal widths (400 : 120 : 200) and together fill
+    // just the room beside the star and the vertical scroll bar, none narrower than its title needs.
+    // Sized as halves and quarters of the list they would add up to 1.2 times its width, and the
+    // soundbank column, left with what the others leave, would show little more than an ellipsis.
+    // Shares by those halves and quarters would make the soundbank column wider than the names
+    // column, which would then cut "AM6070 Drive II" and "AM6070 Dust" alike to "AM607...".
+    const int textColumns[] = { nameColumn, tagsColumn, soundbankColumn };
+    std::vector<BrowserLayoutRules::Share> shares;
+
+    for (const int columnId : textColumns)
+    {
+        const auto size = columnSize (columnId);
+        shares.push_back ({ (double) size.width, size.minimum, size.maximum });
+    }
+
+    const int room = getWidth() - starWidth - presetTable.getViewport()->getScrollBarThickness();
+    const auto widths = BrowserLayoutRules::shareInProportion (room, shares);
+
+    for (int i = 0; i < 3; ++i)
+        header.setColumnWidth (textColumns[i], widths[(size_t) i]);
 }
 
 int ZylPresetListBox::getNumRows()

@@ -113,6 +113,17 @@ private:
     // reports it; none when none of them is shown.
     void restoreSelection (const HeldSelection& held);
 
+    // A column's title, nominal width and limits at the current scale.
+    struct ColumnSize
+    {
+        juce::String title;
+        int width, minimum, maximum;
+    };
+
+    static constexpr float headerHeight = 50.0f;
+
+    ColumnSize columnSize (int columnId) const;
+
     void startScan (const juce::Array<juce::File>& files, const juce::String& extension);
     // Worker side of the hand-over; drops the records when the scan has been replaced meanwhile.
     void publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies);

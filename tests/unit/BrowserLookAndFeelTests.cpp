@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's look and feel (colour table, menu background, table-header cell) and its flashing
 // text buttons.
+#include "editor/ZylLookAndFeel.h"
 #include "presets/ZylBrowserLookAndFeel.h"
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 #include "tests/unit/ColourTable.h"
@@ -8,11 +9,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 juce::Image blankImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, width, height, true);
+}
+
+// Pixels of the header's text colour or between it and the ground, from x to right.
+int countInk (const juce::Image& image, int x, int right)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int column = x; column < juce::jmin (right, image.getWidth()); ++column)
+            count += image.getPixelAt (column, y).getARGB() != 0xff181818 ? 1 : 0;
+    return count;
+}
+
+bool sameRegion (const juce::Image& a, const juce::Image& b, int right)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < right; ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
 }
 
 int countPixels (const juce::Image& image, juce::uint32 argb)
@@ -96,23 +118,59 @@ TEST_F (HeaderCell, GroundIgnoresTheMouseAndTheArrowPointsTheSortWay)
         EXPECT_EQ (countPixels (plain, 0xff181818), 200 * 40) << "mouse over " << over;
     }
 
-    // The arrow box is (162, 2, 16, 36); the triangle, 1 by 0.8, fills its middle. Upwards its tip is
-    // near the box's top third, downwards near its bottom third.
+    // With no title the arrow follows the title's left edge (20) after a gap of 0.3 title heights:
+    // at a 40-pixel header the title is 14 high, so the arrow is 8 wide from x 24 and 6.4 high around
+    // the middle line. Upwards its tip is near the top, downwards near the bottom.
     const auto forwards = draw ({}, 200, 40, false, false, juce::TableHeaderComponent::sortedForwards);
     const auto backwards = draw ({}, 200, 40, false, false, juce::TableHeaderComponent::sortedBackwards);
 
-    EXPECT_EQ (forwards.getPixelAt (170, 22).getARGB(), 0xffaaaaaau);
-    EXPECT_EQ (backwards.getPixelAt (170, 18).getARGB(), 0xffaaaaaau);
-    EXPECT_EQ (forwards.getPixelAt (164, 16).getARGB(), 0xff181818u) << "narrow at the top when pointing up";
-    EXPECT_EQ (backwards.getPixelAt (164, 24).getARGB(), 0xff181818u) << "narrow at the bottom when pointing down";
+    EXPECT_EQ (forwards.getPixelAt (28, 22).getARGB(), 0xffaaaaaau);
+    EXPECT_EQ (backwards.getPixelAt (28, 18).getARGB(), 0xffaaaaaau);
+    EXPECT_EQ (forwards.getPixelAt (25, 17).getARGB(), 0xff181818u) << "narrow at the top when pointing up";
+    EXPECT_EQ (backwards.getPixelAt (25, 23).getARGB(), 0xff181818u) << "narrow at the bottom when pointing down";
     EXPECT_EQ (countPixels (forwards, 0xff181818) + countPixels (forwards, 0xffaaaaaa) < 200 * 40, true)
         << "the arrow's edges are smoothed";
+    EXPECT_EQ (countInk (forwards, 0, 24) + countInk (forwards, 32, 200), 0) << "nothing but the arrow";
 }
 
 TEST_F (HeaderCell, ANarrowCellLeavesNoRoomForTheName)
 {
-    const auto narrow = draw ("NAME", 40, 40, false, false, juce::TableHeaderComponent::sortedForwards);
-    EXPECT_EQ (countPixels (narrow, 0xff181818), 40 * 40);
+    // The title starts 20 in and keeps 4 clear of the right edge: nothing is left for it or the arrow.
+    const auto narrow = draw ("NAME", 24, 40, false, false, juce::TableHeaderComponent::sortedForwards);
+    EXPECT_EQ (countPixels (narrow, 0xff181818), 24 * 40);
+}
+
+// At the width the header asks for a title, the title shows whole with the sort arrow beside it: the
+// sorted cell draws the title exactly as the unsorted one and the arrow after it. A pixel narrower,
+// the title gives way to the arrow.
+TEST_F (HeaderCell, TheWidthForATitleShowsItWholeWithTheArrowBeside)
+{
+    ZylLookAndFeel editor;
+    juce::LookAndFeel::setDefaultLookAndFeel (&editor);
+    juce::Typeface::clearTypefaceCache();
+
+    for (const int height : { 20, 37, 38 })
+    {
+        for (const juce::String title : { "NAME", "TAGS", "SOUNDBANK" })
+        {
+            SCOPED_TRACE (title + " " + juce::String (height));
+            const int width = ZylBrowserLookAndFeel::headerCellWidthFor (title, height);
+            const int titleRight = ZylBrowserLookAndFeel::headerTitleLeft
+                                   + (int) std::ceil (ZylBrowserLookAndFeel::headerTitleFont (height).getStringWidthFloat (title));
+
+            const auto plain = draw (title, width, height, false, false, 0);
+            const auto sorted = draw (title, width, height, false, false, juce::TableHeaderComponent::sortedForwards);
+            const auto cut = draw (title, width - 1, height, false, false, juce::TableHeaderComponent::sortedForwards);
+
+            EXPECT_TRUE (sameRegion (plain, sorted, titleRight)) << "the title is drawn whole beside the arrow";
+            EXPECT_GT (countInk (sorted, titleRight, width), 0) << "the arrow follows the title";
+            EXPECT_EQ (countInk (plain, titleRight, width), 0);
+            EXPECT_FALSE (sameRegion (plain, cut, titleRight)) << "one pixel less cuts the title";
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
 }
 
 //==============================================================================

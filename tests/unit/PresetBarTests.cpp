@@ -237,4 +237,20 @@ TEST_F (PresetBar, DrawsTheNameBetweenTheArrowsAndHidesWhatRunsUnderThem)
         EXPECT_NE (image.getPixelAt (x, 2), text) << "the name stays on one line, " << x;
     for (const int x : { 23, 24, 27, 245, 247, 249 })
         EXPECT_EQ (image.getPixelAt (x, 13), background) << x;
+
+    // Beside the name's area (2 pixels inside the arrows' inner edges) the bar looks exactly as with
+    // no name at all, up to both of its ends.
+    processor->setProgramNameInternal ({});
+    bar.timerCallback();
+    const auto withoutName = EditorRendering::render (bar);
+    for (int y = 0; y < 26; ++y)
+    {
+        for (int x = 0; x < 272; ++x)
+        {
+            if (x < 28 || x >= 244)
+            {
+                ASSERT_EQ (image.getPixelAt (x, y), withoutName.getPixelAt (x, y)) << x << ", " << y;
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // The preset browser panel: its scale and layout, the take-over of a scan, selections and double
 // clicks, and its buttons: the favourites star, SAVE with its rename and metadata steps, and the
 // save dialog.
+#include "editor/ZylLookAndFeel.h"
 #include "presets/ZylPresetBrowserComponent.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
@@ -191,6 +192,25 @@ struct Browser
 
 namespace
 {
+// The fonts of the plug-in: the editor's look and feel, the process-wide default while an editor is
+// open, resolves every face to the embedded one, whose widths the layout rules are made for.
+struct EditorFonts
+{
+    EditorFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ~EditorFonts()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+
+    ZylLookAndFeel lookAndFeel;
+};
+
 struct StoredBrowserScaleCase
 {
     const char* stored;
@@ -215,8 +235,10 @@ TEST_P (BrowserScale, IsRestoredClampedAndWrittenBack)
 
 INSTANTIATE_TEST_SUITE_P (Stored, BrowserScale,
                           ::testing::Values (StoredBrowserScaleCase { "", 0.75f, "0.75" },
-                                             StoredBrowserScaleCase { "5", 1.5f, "1.5" },
-                                             StoredBrowserScaleCase { "1.2", 1.2f, "1.2" },
+                                             StoredBrowserScaleCase { "5", 0.77f, "0.77" },
+                                             StoredBrowserScaleCase { "1.5", 0.77f, "0.77" },
+                                             StoredBrowserScaleCase { "1.2", 0.77f, "0.77" },
+                                             StoredBrowserScaleCase { "0.6", 0.6f, "0.6" },
                                              StoredBrowserScaleCase { "0.2", 0.41f, "0.41" },
                                              StoredBrowserScaleCase { "-3", 0.41f, "0.41" },
                                              StoredBrowserScaleCase { "word", 0.41f, "0.41" },
@@ -225,19 +247,22 @@ INSTANTIATE_TEST_SUITE_P (Stored, BrowserScale,
 
 TEST (BrowserScaleButtons, StepByFivePercentWithinTheLimits)
 {
-    Browser browser;
+    Browser browser ("0.6");
 
     for (int press = 0; press < 5; ++press)
         browser.click (browser.browser->scaleUpButton);
-    EXPECT_NEAR (browser.browser->scaling, 0.9572f, 0.0001f);
-    EXPECT_EQ (browser.properties.values.at (browserScaleProperty), "0.957211");
+    EXPECT_NEAR (browser.browser->scaling, 0.7657f, 0.0001f);
+    EXPECT_EQ (browser.properties.values.at (browserScaleProperty), "0.765769");
 
+    // One step more would pass the largest scale: the scale and the stored value stop there.
     browser.click (browser.browser->scaleUpButton);
-    EXPECT_NEAR (browser.browser->scaling, 1.0051f, 0.0001f);
+    EXPECT_FLOAT_EQ (browser.browser->scaling, ZylPresetBrowserComponent::maximumScale);
+    browser.click (browser.browser->scaleUpButton);
+    EXPECT_FLOAT_EQ (browser.browser->scaling, ZylPresetBrowserComponent::maximumScale);
+    EXPECT_EQ (browser.properties.values.at (browserScaleProperty), "0.77");
 
-    browser.browser->setScaling (1.5f);
-    browser.click (browser.browser->scaleUpButton);
-    EXPECT_FLOAT_EQ (browser.browser->scaling, 1.5f);
+    browser.click (browser.browser->scaleDownButton);
+    EXPECT_NEAR (browser.browser->scaling, 0.7315f, 0.0001f);
 
     browser.browser->setScaling (0.41f);
     browser.click (browser.browser->scaleDownButton);
@@ -248,6 +273,7 @@ TEST (BrowserScaleButtons, StepByFivePercentWithinTheLimits)
 
 TEST (BrowserLayout, AtScaleThreeQuartersOnTheEditorPage)
 {
+    const EditorFonts fonts;
     Browser browser;
     auto& panel = *browser.browser;
 
@@ -257,9 +283,10 @@ TEST (BrowserLayout, AtScaleThreeQuartersOnTheEditorPage)
     EXPECT_EQ (browser.list().getBounds(), juce::Rectangle<int> (296, 0, 305, 442));
     EXPECT_EQ (panel.scaleDownButton.getBounds(), juce::Rectangle<int> (296, 441, 30, 30));
     EXPECT_EQ (panel.scaleUpButton.getBounds(), juce::Rectangle<int> (327, 441, 30, 30));
-    EXPECT_EQ (panel.reloadButton.getBounds(), juce::Rectangle<int> (358, 441, 81, 30));
-    EXPECT_EQ (panel.openFolderButton.getBounds(), juce::Rectangle<int> (440, 441, 81, 30));
-    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (522, 441, 81, 30));
+    // The text buttons share the rest of the row by their captions' widths, up to the page's edge.
+    EXPECT_EQ (panel.reloadButton.getBounds(), juce::Rectangle<int> (358, 441, 65, 30));
+    EXPECT_EQ (panel.openFolderButton.getBounds(), juce::Rectangle<int> (424, 441, 120, 30));
+    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (545, 441, 57, 30));
     EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (221, 0, 75, 37));
     EXPECT_EQ (panel.nameField.getBounds(), juce::Rectangle<int> (0, 0, 296, 35));
 
@@ -272,18 +299,155 @@ TEST (BrowserLayout, AtScaleThreeQuartersOnTheEditorPage)
                juce::Point<int> (panel.searchField->getRight() + 15, panel.searchField->getY()));
 }
 
-TEST (BrowserLayout, AtScaleOneTheLeftColumnKeepsItsMinimum)
+TEST (BrowserLayout, TheLeftColumnKeepsItsMinimum)
 {
-    Browser browser ("1");
-    auto& panel = *browser.browser;
+    EXPECT_NEAR (ZylPresetBrowserComponent::leftColumnWidthFor (602.0f, 0.75f), 296.136f, 0.001f);
+    EXPECT_FLOAT_EQ (ZylPresetBrowserComponent::leftColumnWidthFor (602.0f, 1.0f), 360.0f);
+    EXPECT_FLOAT_EQ (ZylPresetBrowserComponent::leftColumnWidthFor (602.0f, 1.5f), 540.0f);
 
-    EXPECT_FLOAT_EQ (panel.leftColumnWidth, 360.0f);
-    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (260, 0, 100, 50));
-    EXPECT_EQ (panel.nameField.getBounds(), juce::Rectangle<int> (0, 0, 360, 48));
-    EXPECT_EQ (browser.list().getBounds(), juce::Rectangle<int> (360, 0, 242, 432));
-    EXPECT_FLOAT_EQ (panel.tagTop, (472.0f - panel.soundbankTop) * 0.5f + panel.soundbankTop);
-    EXPECT_EQ (panel.tagFilterView->getBounds(),
-               juce::Rectangle<int> (20, (int) panel.tagTop, 340, (int) ((472.0f - panel.tagTop) - 8.0f)));
+    Browser browser ("0.77");
+    EXPECT_FLOAT_EQ (browser.browser->leftColumnWidth, ZylPresetBrowserComponent::leftColumnWidthFor (602.0f, 0.77f));
+}
+
+namespace
+{
+// A name of eight letters, which the names and the soundbank columns show whole at every scale.
+const juce::String eightLetters ("Analogue");
+// The cells' text starts 20 pixels into the cell and keeps 4 pixels clear of its right edge.
+constexpr int cellTextInsets = 24;
+
+// Why the table does not fit its list, or empty when it does: every text column at least as wide as
+// its title with the sort arrow needs, names and soundbanks eight letters wide, and all of it beside
+// the vertical scroll bar, so that the table never scrolls sideways.
+juce::String tableMisfit (ZylPresetListBox& list)
+{
+    auto& header = list.presetTable.getHeader();
+    const int headerHeight = (int) (50.0f * list.scaling);
+    int total = list.presetTable.getViewport()->getScrollBarThickness();
+
+    for (int id = 1; id <= 4; ++id)
+    {
+        const int width = header.getColumnWidth (id);
+        total += width;
+
+        if (id > 1 && width < ZylBrowserLookAndFeel::headerCellWidthFor (header.getColumnName (id), headerHeight))
+            return header.getColumnName (id) + " is cut to " + juce::String (width);
+
+        if ((id == 2 || id == 4) && (float) (width - cellTextInsets) < list.cellFont.getStringWidthFloat (eightLetters))
+            return header.getColumnName (id) + " shows fewer than eight letters in " + juce::String (width);
+    }
+
+    return total <= list.getWidth() ? juce::String() : "the columns take " + juce::String (total) + " of " + juce::String (list.getWidth());
+}
+
+struct LayoutScaleCase
+{
+    const char* stored;
+    float scale;
+};
+
+class BrowserLayoutAtScale : public ::testing::TestWithParam<LayoutScaleCase>
+{
+};
+
+void PrintTo (const LayoutScaleCase& c, std::ostream* out) { *out << c.stored; }
+} // namespace
+
+TEST_P (BrowserLayoutAtScale, KeepsEveryControlOnThePageAndTheTableReadable)
+{
+    const EditorFonts fonts;
+    Browser browser (GetParam().stored);
+    auto& panel = *browser.browser;
+    ASSERT_FLOAT_EQ (panel.scaling, GetParam().scale);
+
+    for (auto* child : panel.getChildren())
+    {
+        const auto bounds = child->getBoundsInParent();
+        EXPECT_FALSE (bounds.isEmpty()) << child->getName() << " " << bounds.toString();
+        EXPECT_TRUE (panel.getLocalBounds().contains (bounds)) << child->getName() << " " << bounds.toString();
+    }
+
+    panel.addAndMakeVisible (panel.saveButton);
+    EXPECT_TRUE (panel.getLocalBounds().contains (panel.saveButton.getBounds()));
+
+    EXPECT_EQ (tableMisfit (browser.list()), juce::String());
+
+    // Each caption is drawn whole, at (nearly) the full height of the browser's text.
+    for (auto* button : { &panel.reloadButton, &panel.openFolderButton, &panel.closeButton })
+        EXPECT_GE (button->captionFont (button->getWidth() - 2 * button->captionInset).getHeight(), 0.9f * 22.0f * panel.scaling)
+            << button->buttonText;
+
+    // The magnifier keeps clear of the search field.
+    ASSERT_NE (panel.searchIcon, nullptr);
+    const auto icon = panel.searchIcon->getDrawableBounds().transformedBy (panel.searchIcon->getTransform());
+    EXPECT_LT (icon.getRight(), (float) panel.searchField->getX() - 2.0f);
+    EXPECT_GT (icon.getX(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, BrowserLayoutAtScale,
+                          ::testing::Values (LayoutScaleCase { "0.41", 0.41f }, LayoutScaleCase { "", 0.75f },
+                                             LayoutScaleCase { "1.0", ZylPresetBrowserComponent::maximumScale },
+                                             LayoutScaleCase { "0.77", ZylPresetBrowserComponent::maximumScale }));
+
+TEST (BrowserLayout, OneStepBeyondTheLargestScaleTheTableWouldNotFit)
+{
+    const EditorFonts fonts;
+
+    for (const float scale : { ZylPresetBrowserComponent::maximumScale, ZylPresetBrowserComponent::maximumScale * 1.05f })
+    {
+        ZylPresetListBox list ("/nonexistent-zylkrin-presets/", scale);
+        list.cellFont = ZylBrowserLookAndFeel::fontAtScale (scale, juce::Font::plain);
+        list.setSize ((int) (602.0f - ZylPresetBrowserComponent::leftColumnWidthFor (602.0f, scale)), 400);
+        list.resized();
+
+        EXPECT_EQ (tableMisfit (list).isEmpty(), scale == ZylPresetBrowserComponent::maximumScale) << scale << ": " << tableMisfit (list);
+    }
+}
+
+TEST (BrowserLayout, TheChipAreasShareTheColumnByTheRowsTheirChipsTake)
+{
+    struct Case
+    {
+        int soundbanks, tags;
+        bool soundbanksScroll, tagsScroll;
+    };
+
+    // At 0.75 the two areas share 199 pixels, 25 a row of chips, three "BankNN" chips to a row: 15
+    // soundbanks scrolled in the lower half of that before, 21 need a little more than there is.
+    for (const auto& c : { Case { 15, 2, false, false }, Case { 1, 15, false, false }, Case { 21, 2, true, false },
+                           Case { 60, 80, true, true } })
+    {
+        SCOPED_TRACE (juce::String (c.soundbanks) + " soundbanks, " + juce::String (c.tags) + " tags");
+        Browser browser;
+
+        for (int bank = 0; bank < c.soundbanks; ++bank)
+            browser.addPreset ("Bank" + juce::String (bank).paddedLeft ('0', 2) + "/p.zylkrin",
+                               "tags=\"" + (bank < c.tags ? "Tag" + juce::String (bank) : juce::String()) + "\"");
+        for (int tag = c.soundbanks; tag < c.tags; ++tag)
+            browser.addPreset ("Bank00/t" + juce::String (tag) + ".zylkrin", "tags=\"Tag" + juce::String (tag) + "\"");
+
+        browser.show();
+        browser.scan();
+
+        auto& panel = *browser.browser;
+        const auto scrolls = [] (ZylFilterView& view) { return view.filterList->getHeight() > view.getHeight(); };
+        EXPECT_EQ (panel.soundbankFilterView->filterList->chips.size(), c.soundbanks);
+        EXPECT_EQ (panel.tagFilterView->filterList->chips.size(), c.tags);
+        EXPECT_EQ (scrolls (*panel.soundbankFilterView), c.soundbanksScroll);
+        EXPECT_EQ (scrolls (*panel.tagFilterView), c.tagsScroll);
+
+        // An area that scrolls leaves the other just what its chips need, nothing empty.
+        if (c.soundbanksScroll != c.tagsScroll)
+        {
+            auto& other = c.soundbanksScroll ? *panel.tagFilterView : *panel.soundbankFilterView;
+            EXPECT_NEAR (other.getHeight(), other.filterList->getHeight(), 1);
+        }
+
+        // The tag caption sits over the tag area, and both areas end inside the panel.
+        EXPECT_EQ (panel.tagFilterView->getY(), (int) panel.tagTop);
+        EXPECT_GE (panel.tagFilterView->getY(), panel.soundbankFilterView->getBottom() + (int) (2.0f * panel.margin) - 1);
+        EXPECT_LE (panel.tagFilterView->getBottom(), panel.getHeight());
+    }
 }
 
 TEST (BrowserScan, TakesOverChipsOfDistinctSoundbanksAndTagsAndSelectsTheCurrentPreset)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preset list's filters, soundbank list, sorting and table geometry, on records set directly.
 #include "presets/PresetDataSorter.h"
+#include "presets/ZylBrowserLookAndFeel.h"
 #include "tests/unit/PresetListFixture.h"
 
 #include <functional>
@@ -246,11 +247,12 @@ TEST_F (PresetListTableTest, ScaleSetsRowHeaderScrollBarAndColumns)
     };
 
     const Case cases[] = {
-        { 1.0f, 32, 50, 20, { { 1, 40, 40, 70 }, { 2, 400, 100, 1000 }, { 3, 120, 120, 500 }, { 4, 200, 50, 800 } } },
-        { 0.75f, 24, 37, 15, { { 1, 30, 30, 52 }, { 2, 300, 75, 750 }, { 3, 90, 90, 375 }, { 4, 150, 37, 600 } } },
-        { 0.41f, 13, 20, 8, { { 1, 16, 16, 28 }, { 2, 164, 41, 410 }, { 3, 49, 49, 205 }, { 4, 82, 20, 328 } } },
+        { 1.0f, 32, 50, 20, { { 1, 40, 40, 70 }, { 2, 400, 0, 1000 }, { 3, 120, 0, 500 }, { 4, 200, 0, 800 } } },
+        { 0.75f, 24, 37, 15, { { 1, 30, 30, 52 }, { 2, 300, 0, 750 }, { 3, 90, 0, 375 }, { 4, 150, 0, 600 } } },
+        { 0.41f, 13, 20, 8, { { 1, 16, 16, 28 }, { 2, 164, 0, 410 }, { 3, 49, 0, 205 }, { 4, 82, 0, 328 } } },
     };
 
+    // A text column's minimum is the width its title needs with the sort arrow beside it (0 above).
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.scale);
@@ -271,16 +273,18 @@ TEST_F (PresetListTableTest, ScaleSetsRowHeaderScrollBarAndColumns)
         {
             EXPECT_EQ (header.getColumnWidth (column.id), column.width) << "column " << column.id;
             header.setColumnWidth (column.id, 0);
-            EXPECT_EQ (header.getColumnWidth (column.id), column.minimum) << "column " << column.id;
+            const int minimum = column.minimum > 0 ? column.minimum : ZylBrowserLookAndFeel::headerCellWidthFor (header.getColumnName (column.id), c.headerHeight);
+            EXPECT_EQ (header.getColumnWidth (column.id), minimum) << "column " << column.id;
             header.setColumnWidth (column.id, 100000);
             EXPECT_EQ (header.getColumnWidth (column.id), column.maximum) << "column " << column.id;
         }
     }
 }
 
-// The soundbank column takes what the others leave beside the 20-pixel scroll bar, within its limits,
-// so that at a usual width the table needs no sideways scrolling and its last header is not cut off.
-TEST_F (PresetListTableTest, LayoutSplitsTheWidthWithinTheColumnLimits)
+// The text columns share the room beside the star and the 20-pixel scroll bar as 400 : 120 : 200,
+// each within its limits, so that at a usual width the table needs no sideways scrolling and fills
+// the list; the names keep the widest share. Too narrow a list gives every column its minimum.
+TEST_F (PresetListTableTest, LayoutSharesTheWidthWithinTheColumnLimits)
 {
     struct Case
     {
@@ -288,11 +292,15 @@ TEST_F (PresetListTableTest, LayoutSplitsTheWidthWithinTheColumnLimits)
         int columns[4];
     };
 
+    const auto minimum = [this] (int id) {
+        return ZylBrowserLookAndFeel::headerCellWidthFor (list->presetTable.getHeader().getColumnName (id), 50);
+    };
+
     const Case cases[] = {
-        { 800, { 40, 332, 200, 208 } },
-        { 1200, { 40, 518, 300, 322 } },
+        { 800, { 40, 411, 123, 206 } },
+        { 1200, { 40, 633, 190, 317 } },
         { 3000, { 40, 1000, 500, 800 } },
-        { 100, { 40, 100, 120, 50 } },
+        { 100, { 40, minimum (2), minimum (3), minimum (4) } },
     };
 
     for (const auto& c : cases)

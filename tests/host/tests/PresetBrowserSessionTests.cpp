@@ -5,8 +5,8 @@
 // row r around y 49 + 24 r, its star column from x 296 to 326 and the names from 326; the info panel
 // lies at (15, 44) with one field per 25-pixel row (soundbank, tags, author, description) starting
 // at x 112; the search field at (48, 165, 192, 27); the soundbank chips start at (15, 237); SAVE sits
-// at (221, 0, 75, 37) and RELOAD, OPEN FOLDER... and CLOSE along the bottom, 81 wide from x 358, 440
-// and 522 at y 441.
+// at (221, 0, 75, 37) and RELOAD, OPEN FOLDER... and CLOSE along the bottom at y 441, from x 358,
+// 420 and 533, CLOSE ending at 584 where the window's resize corner begins.
 #include "EditorSessionFixtures.h"
 
 #include <map>
@@ -377,6 +377,118 @@ TEST_P (PresetBrowserSessionTest, JapaneseNamesShowInTheBarAndTheTable)
         EXPECT_GT (brightPixels (second), 20) << what;
         EXPECT_FALSE (samePixels (first, second)) << "the two names look alike in the " << what;
     }
+}
+
+// The table at the default scale: two soundbanks of eight letters each ("Bank0001", "Bank0002") are
+// told apart, and sorting by SOUNDBANK keeps its title whole and puts the sort arrow beside it. The
+// soundbank column runs from x 484 to 586: its title from 504 to 570, the arrow from 574 to 582.
+TEST_P (PresetBrowserSessionTest, TheSoundbankColumnShowsItsTitleAndEightLettersWhole)
+{
+    for (const auto* path : { "Bank0001/Keys/A", "Bank0002/Keys/B" })
+    {
+        const auto file = presetFolder().getChildFile (juce::String (path) + ".zylkrin");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\"><midimap/></ZYL-Krin>\n"));
+    }
+
+    session ({ "--click", browserIcon, "--snapshot", path ("unsorted.png"), "--click", "530,18", "--snapshot",
+               path ("sorted.png") });
+
+    const auto unsorted = snapshot ("unsorted.png"), sorted = snapshot ("sorted.png");
+    const auto inkBetween = [] (const juce::Image& picture, int left, int right, int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ink += picture.getPixelAt (x, y).getBrightness() > 0.3f ? 1 : 0;
+        return ink;
+    };
+    const auto sameBetween = [] (const juce::Image& a, const juce::Image& b, int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    EXPECT_GT (inkBetween (unsorted, 504, 572, 0, 37), 50) << "the title";
+    EXPECT_EQ (inkBetween (unsorted, 572, 586, 0, 37), 0) << "no arrow before sorting";
+    EXPECT_TRUE (sameBetween (unsorted, sorted, 484, 572, 0, 37)) << "sorting leaves the title as it was";
+    EXPECT_GT (inkBetween (sorted, 572, 586, 0, 37), 10) << "the sort arrow beside the title";
+
+    // The two rows' soundbank cells differ only in their last digit; the rows' grounds differ anyway,
+    // so only the text's pixels are compared.
+    const auto textOfRow = [&unsorted] (int row) {
+        juce::String text;
+        for (int y = 37 + 24 * row; y < 61 + 24 * row; ++y)
+            for (int x = 504; x < 586; ++x)
+                text << (unsorted.getPixelAt (x, y).getBrightness() > 0.3f ? "#" : ".");
+        return text;
+    };
+    EXPECT_NE (textOfRow (0), textOfRow (1)) << "Bank0001 and Bank0002 look the same";
+    EXPECT_GT (inkBetween (unsorted, 560, 586, 37, 61), 10) << "the last characters are drawn";
+}
+
+// A stored browser scale beyond the largest the page allows opens at that largest scale and is
+// stored as it; "+" stays there, and RELOAD and CLOSE stay where a click reaches them. At 0.77 the
+// row of buttons lies at y 440, 30 high: "+" from x 327, RELOAD from 358 and CLOSE from 532 to 584;
+// the soundbank chips start at (15, 239).
+TEST_P (PresetBrowserSessionTest, TheLargestScaleKeepsEveryButtonOnThePage)
+{
+    makeBankedPresets();
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                 "  <VALUE name=\"BrowserScale\" val=\"1.5\"/>\n</PROPERTIES>\n"));
+
+    session ({ "--click", browserIcon, "--click", "342,455", "--click", "342,455", "--click", "25,250", "--snapshot",
+               path ("narrowed.png"), "--click", "388,455", "--snapshot", path ("reloaded.png"), "--click", "558,455",
+               "--snapshot", path ("closed.png") });
+
+    const auto settings = juce::parseXML (settingsFile());
+    ASSERT_NE (settings, nullptr);
+    juce::String stored;
+    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "BrowserScale")
+            stored = value->getStringAttribute ("val");
+    EXPECT_EQ (stored, "0.77");
+
+    // Rows are 24 high from y 38 at this scale; a row's star is grey or blue.
+    const auto rows = [] (const juce::Image& picture) {
+        int count = 0;
+        while (count < 16 && picture.getPixelAt (313, 50 + 24 * count).getBrightness() > 0.2f)
+            ++count;
+        return count;
+    };
+
+    EXPECT_EQ (rows (snapshot ("narrowed.png")), 2) << "the chip Mine narrowed the rows";
+    EXPECT_EQ (rows (snapshot ("reloaded.png")), 3) << "RELOAD read the folder again, its chips unselected";
+    EXPECT_EQ (snapshot ("closed.png").getPixelAt (7, 120).getARGB(), 0xff0078ad) << "CLOSE showed the page again";
+}
+
+// The window's resize corner (18 x 18 at the window's bottom-right) lies beside CLOSE, not over it.
+TEST_P (PresetBrowserSessionTest, TheWindowsResizeCornerLeavesCloseFree)
+{
+    session ({ "--click", browserIcon, "--snapshot", path ("open.png"), "--click", "578,466", "--snapshot",
+               path ("closed.png") });
+
+    const auto open = snapshot ("open.png");
+    const auto fill = open.getPixelAt (540, 445);
+    EXPECT_EQ (open.getPixelAt (582, 445), fill) << "CLOSE reaches to the corner";
+    EXPECT_EQ (open.getPixelAt (590, 445).getARGB(), 0xff181818u) << "the panel's ground beside the corner";
+    EXPECT_EQ (snapshot ("closed.png").getPixelAt (7, 120).getARGB(), 0xff0078ad) << "a click at CLOSE's end closed";
+}
+
+// The corner keeps its 18 x 18 window pixels at every size, so at half size it covers twice as much of
+// the page: CLOSE then ends 36 page pixels short of the edge, also when the window was resized while
+// the browser was hidden. At 301 x 236 the corner begins at (283, 218) and the row of buttons lies
+// from y 220.
+TEST_P (PresetBrowserSessionTest, TheResizeCornerLeavesCloseFreeAtAnotherWindowSize)
+{
+    session ({ "--click", browserIcon, "--click", closeButton, "--resize", "301x236", "--click", "153,9", "--snapshot",
+               path ("half.png") });
+
+    const auto half = snapshot ("half.png");
+    EXPECT_EQ (half.getPixelAt (278, 222), half.getPixelAt (270, 222)) << "CLOSE reaches to the corner";
+    EXPECT_EQ (half.getPixelAt (286, 221).getARGB(), 0xff181818u) << "the panel's ground inside the corner's box";
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
