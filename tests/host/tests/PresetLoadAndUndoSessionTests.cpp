@@ -122,20 +122,21 @@ TEST_P (PresetLoadAndUndoSessionTest, FourteenLoadsByTheArrowThenFourteenUndosEn
         steps, [] (Session&) {}, defaults);
 }
 
-TEST_P (PresetLoadAndUndoSessionTest, RepeatedLoadsOfVersionOnePresetsEndOnTheMigratedValues)
+TEST_P (PresetLoadAndUndoSessionTest, LoadsOfVersionOnePresetsUndoneToTheFirstEndOnItsMigratedValues)
 {
-    // The start-up preset is loaded before any host hears of a parameter: the values B loads as.
+    // The start-up preset is loaded before any host hears of a parameter: the values A loads as.
     const auto startUpFolder = home.file (".orvumark/ZYL-Krin/presets/Old");
     ASSERT_TRUE (startUpFolder.createDirectory());
-    ASSERT_TRUE (startUpFolder.getChildFile ("default.zylkrin").replaceWithText (versionOnePresetB));
-    const auto loadedB = ownValues (info (GetParam()));
-    ASSERT_EQ (loadedB.size(), (size_t) ownParameters);
-    ASSERT_NEAR (loadedB[1], 43600.0 / 47500.0, 1.0e-6);
-    ASSERT_NEAR (loadedB[10], 0.05, 1.0e-6);
+    ASSERT_TRUE (startUpFolder.getChildFile ("default.zylkrin").replaceWithText (versionOnePresetA));
+    const auto loadedA = ownValues (info (GetParam()));
+    ASSERT_EQ (loadedA.size(), (size_t) ownParameters);
+    ASSERT_NEAR (loadedA[1], (0.2 * 43100.0 + 500.0) / 47500.0, 1.0e-6);
+    ASSERT_NEAR (loadedA[10], 0.03, 1.0e-6);
 
-    // A, B, then back and forth: twenty loads, ending on B.
-    const auto steps = joined (repeated (2, { "--click", nextPresetArrow }),
+    // A, B, then back and forth: twenty loads, each of them one step, and nineteen steps back to A.
+    const auto loads = joined (repeated (2, { "--click", nextPresetArrow }),
                                repeated (9, { "--click", previousPresetArrow, "--click", nextPresetArrow }));
+    const auto steps = joined (loads, repeated (19, { "--click", undoIcon }));
 
     const auto layOutPresets = [] (Session& session) {
         const auto folder = session.presetFolder().getChildFile ("Old");
@@ -144,7 +145,7 @@ TEST_P (PresetLoadAndUndoSessionTest, RepeatedLoadsOfVersionOnePresetsEndOnTheMi
         ASSERT_TRUE (folder.getChildFile ("B.zylkrin").replaceWithText (versionOnePresetB));
     };
 
-    runConcurrentSessions (steps, layOutPresets, loadedB);
+    runConcurrentSessions (steps, layOutPresets, loadedA);
 }
 
 TEST_P (PresetLoadAndUndoSessionTest, AnEditorClosedMidDragLeavesNoUndoStepGrowingUnderAutomation)
