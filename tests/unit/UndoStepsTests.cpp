@@ -269,6 +269,9 @@ TEST_F (UndoSteps, AGestureThatNeverEndsHoldsNoStepBeyondOneWriteOfEveryParamete
     EXPECT_LE (undoableSteps(), 101);
     EXPECT_EQ (undoableSteps(), stepsAfterTenSeconds);
     EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
+
+    // A parameter must not go with a gesture still open.
+    attachments["drive"]->endGesture();
 }
 
 TEST_F (UndoSteps, NothingToUndoOrRedoChangesNothing)
