@@ -20,6 +20,9 @@ FilterComponent::FilterComponent (const juce::String& key, const juce::String& l
       filterLabel (shortenLabel (label))
 {
     setScaling (scaling);
+
+    // A click selects the chip and asks for no focus: the browser would hand it to its first field.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 FilterComponent::~FilterComponent() = default;

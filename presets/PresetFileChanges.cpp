@@ -4,30 +4,43 @@
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
+#include <sys/stat.h>
+
 bool PresetFileChanges::isExistingFile (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 }
 
-bool PresetFileChanges::isAcceptableName (const juce::String& name)
+juce::String PresetFileChanges::whyNameIsRefused (const juce::File& presetFile, const juce::String& typedName)
 {
-    return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.contains ("..");
+    const auto name = typedName.trim();
+
+    if (! isExistingFile (presetFile.getFullPathName()))
+        return "the preset file no longer exists";
+
+    if (name.isEmpty())
+        return "a preset needs a name";
+
+    // Only what would leave the folder is refused; dots elsewhere in a name are harmless.
+    if (name == "." || name == ".." || name.containsAnyOf ("/\\"))
+        return "a name cannot be \".\" or \"..\" or hold \"/\" or \"\\\"";
+
+    // The framework's move deletes an existing target first. On a file system that ignores letter
+    // case the "existing" target may be the preset itself, so any existing target refuses the rename.
+    const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());
+
+    if (target.exists() || target.isSymbolicLink())
+        return "a file of that name exists";
+
+    return {};
 }
 
 juce::File PresetFileChanges::renamePreset (const juce::File& presetFile, const juce::String& typedName)
 {
-    const auto name = typedName.trim();
-
-    if (! isAcceptableName (name) || ! isExistingFile (presetFile.getFullPathName()))
+    if (whyNameIsRefused (presetFile, typedName).isNotEmpty())
         return {};
 
-    const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());
-
-    // The framework's move deletes an existing target first. On a file system that ignores letter
-    // case the "existing" target may be the preset itself, so any existing target refuses the rename.
-    if (target.exists() || target.isSymbolicLink())
-        return {};
-
+    const auto target = presetFile.getSiblingFile (typedName.trim() + presetFile.getFileExtension());
     return presetFile.moveFileTo (target) ? target : juce::File();
 }
 
@@ -50,8 +63,36 @@ std::vector<PresetFileChanges::Attribute> PresetFileChanges::editedAttributes (c
     return attributes;
 }
 
+bool PresetFileChanges::isMarkedReadOnly (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
+{
+    if (! isExistingFile (presetFile.getFullPathName()))
+        return "it no longer exists";
+
+    if (isMarkedReadOnly (presetFile) || ! presetFile.hasWriteAccess())
+        return "it is read-only";
+
+    if (PresetFileFormat::readFile (presetFile) == nullptr)
+        return "it is not a preset file";
+
+    return "it could not be written";
+}
+
 bool PresetFileChanges::writeAttributes (const juce::File& presetFile, const std::vector<Attribute>& attributes)
 {
+    // The file is replaced through a temporary one, which a folder the user may write to allows
+    // even for a file marked read-only: the mark is the user's word that it stays as it is.
+    if (isMarkedReadOnly (presetFile) || ! presetFile.hasWriteAccess())
+        return false;
+
     const auto element = PresetFileFormat::readFile (presetFile);
 
     if (element == nullptr)

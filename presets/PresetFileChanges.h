@@ -19,10 +19,15 @@ public:
         juce::String text;
     };
 
+    // Why the preset file cannot take the typed name (trimmed), in a few words for the user, or an
+    // empty text when it can: the file is missing, the name is empty, is "." or "..", holds "/" or
+    // "\\", or names a file that exists (on a file system that ignores letter case also the preset
+    // itself in other letters). Odd but harmless names, such as "Soft Pad 10 v2...", are fine.
+    static juce::String whyNameIsRefused (const juce::File& presetFile, const juce::String& typedName);
+
     // Renames the preset file to the typed name (trimmed) in its own folder, keeping its extension.
-    // Returns the renamed file, or File() when nothing was renamed: the old file is missing, the name
-    // is empty, holds a path separator or "..", names a file that exists (on a file system that
-    // ignores letter case also the preset itself in other letters), or the move fails.
+    // Returns the renamed file, or File() when nothing was renamed: the name is refused (see
+    // whyNameIsRefused) or the move fails.
     static juce::File renamePreset (const juce::File& presetFile, const juce::String& typedName);
 
     // The attributes that SAVE writes for the edited fields, in the order author, soundbank, tags,
@@ -31,8 +36,16 @@ public:
                                                     const FieldEdit& tags, const FieldEdit& description);
 
     // Sets the attributes on the file's document element and writes the file back in the preset text
-    // form, also when there are none. A file that yields no element is left alone (returns false).
+    // form, also when there are none. A file that yields no element, or that is marked read-only, is
+    // left alone (returns false), as is one that cannot be written.
     static bool writeAttributes (const juce::File& presetFile, const std::vector<Attribute>& attributes);
+
+    // Why writeAttributes left this file alone, in a few words for the user.
+    static juce::String whyNotWritten (const juce::File& presetFile);
+
+    // No one may write the file: the user has marked it read-only. Also true for root, who could
+    // replace it anyway.
+    static bool isMarkedReadOnly (const juce::File& file);
 
     // Commas and semicolons separate like blanks; repeats (ignoring case) and empty pieces go, and the
     // tags are joined by single blanks.
@@ -40,7 +53,4 @@ public:
 
     // The path names an existing file that is not a folder.
     static bool isExistingFile (const juce::String& path);
-
-private:
-    static bool isAcceptableName (const juce::String& name);
 };

@@ -50,18 +50,9 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
         caption->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (caption);
     }
-
-    // The framework runs this after the button's listeners, so after the browser's own SAVE handling.
-    saveButton.onClick = [this] {
-        if (saveButton.getToggleState())
-            browserComponent.removeChildComponent (&saveButton);
-    };
 }
 
-PresetInfoComponent::~PresetInfoComponent()
-{
-    saveButton.onClick = nullptr;
-}
+PresetInfoComponent::~PresetInfoComponent() = default;
 
 std::array<juce::TextEditor*, 4> PresetInfoComponent::editors()
 {
@@ -134,6 +125,37 @@ PresetData PresetInfoComponent::getSelectedPreset() const
     return {};
 }
 
+juce::StringArray PresetInfoComponent::getSelectedPaths() const
+{
+    juce::StringArray paths;
+    const auto rows = presetListBox.presetTable.getSelectedRows();
+
+    for (int index = 0; index < rows.size(); ++index)
+        if (juce::isPositiveAndBelow (rows[index], presetListBox.shownPresets.size()))
+            paths.add (presetListBox.shownPresets.getReference (rows[index]).fullPath);
+
+    return paths;
+}
+
+bool PresetInfoComponent::belongsToSelection() const
+{
+    auto selected = getSelectedPaths();
+    auto own = fieldPresetPaths;
+    selected.sort (false);
+    own.sort (false);
+    return selected == own && getSelectedPreset().fullPath == shownPresetPath;
+}
+
+void PresetInfoComponent::presetMoved (const juce::String& oldPath, const juce::String& newPath)
+{
+    for (auto& path : fieldPresetPaths)
+        if (path == oldPath)
+            path = newPath;
+
+    if (shownPresetPath == oldPath)
+        shownPresetPath = newPath;
+}
+
 void PresetInfoComponent::clearChangedFlags()
 {
     authorChanged = soundbankChanged = tagsChanged = descriptionChanged = false;
@@ -151,18 +173,24 @@ void PresetInfoComponent::updateData()
 {
     browserComponent.removeChildComponent (&saveButton);
     clearChangedFlags();
-    setFieldTexts (getSelectedPreset());
+
+    const auto shown = getSelectedPreset();
+    setFieldTexts (shown);
+    fieldPresetPaths = getSelectedPaths();
+    shownPresetPath = shown.fullPath;
 }
 
 void PresetInfoComponent::clearFields()
 {
     setFieldTexts ({});
+    fieldPresetPaths.clear();
+    shownPresetPath.clear();
     clearChangedFlags();
 }
 
 void PresetInfoComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
-    if (! PresetFileChanges::isExistingFile (getSelectedPreset().fullPath))
+    if (! PresetFileChanges::isExistingFile (shownPresetPath))
         return;
 
     if (&editor == &authorEditor)

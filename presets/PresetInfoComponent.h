@@ -12,6 +12,9 @@ class ZylFileBrowserTextButtonComponent;
 
 // The metadata of the selected preset (author, soundbank, tags, description) in captioned fields.
 // An edit of a preset whose file exists marks its field as changed and shows the browser's SAVE.
+//
+// The fields belong to the presets that were selected when they were filled, by file, not by row:
+// rows move under a sort or a filter, and SAVE must write the presets whose values the user sees.
 class PresetInfoComponent : public juce::Component,
                             public juce::TextEditor::Listener
 {
@@ -23,16 +26,26 @@ public:
     void resized() override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
 
-    // Fills the fields from the selected preset, clears the changed flags and hides SAVE.
+    // Fills the fields from the selected preset, takes the selected presets as the fields' own,
+    // clears the changed flags and hides SAVE.
     void updateData();
 
-    // Empties the fields and clears the changed flags, leaving SAVE as it is.
+    // Empties the fields, lets go of their presets and clears the changed flags, leaving SAVE as it is.
     void clearFields();
+
+    // The table's selected presets are those the fields belong to, the shown one still last selected.
+    bool belongsToSelection() const;
+
+    // After a rename: the fields' preset at oldPath is now at newPath.
+    void presetMoved (const juce::String& oldPath, const juce::String& newPath);
 
     void setScaling (float newScaling);
 
     // The record of the table's last selected row while it is selected, else a default record.
     PresetData getSelectedPreset() const;
+
+    // The files of the selected presets, in the table's row order.
+    juce::StringArray getSelectedPaths() const;
 
     ZylPresetListBox& presetListBox;
     juce::Label authorCaption;
@@ -51,6 +64,11 @@ public:
     bool soundbankChanged = false;
     bool tagsChanged = false;
     bool descriptionChanged = false;
+
+    // The files of the presets the fields belong to (what SAVE writes), in row order at the fill, and
+    // the one whose values they show; empty when they belong to none.
+    juce::StringArray fieldPresetPaths;
+    juce::String shownPresetPath;
 
 private:
     void clearChangedFlags();

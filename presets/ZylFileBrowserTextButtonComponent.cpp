@@ -8,6 +8,10 @@ ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
 {
     // The caption is drawn from buttonText; the framework's own text would repeat the name.
     setButtonText ({});
+
+    // A click on a component that takes no focus would otherwise ask its parent for it, and the
+    // browser would hand it to its first field: the next keys would rename the preset.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 ZylFileBrowserTextButtonComponent::~ZylFileBrowserTextButtonComponent() = default;

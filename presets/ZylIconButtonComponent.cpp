@@ -13,6 +13,10 @@ ZylIconButtonComponent::ZylIconButtonComponent (const juce::String& svgText, juc
     onDrawable = makeDrawable (svg.get(), onColour);
     hoverDrawable = makeDrawable (svg.get(), hoverColour);
     updateVisibility();
+
+    // Takes no focus, and does not ask its parent for it either: the browser would hand it to its
+    // first field, and the next keys would rename the preset.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 // Declared in reverse, so the members go in the order on, hover, off.

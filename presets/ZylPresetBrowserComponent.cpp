@@ -55,6 +55,10 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
     setLookAndFeel (&browserLookAndFeel);
     setOpaque (true);
 
+    // A click on the panel's ground leaves the keyboard focus where it is; asking for it would put
+    // the text cursor into the name field.
+    setMouseClickGrabsKeyboardFocus (false);
+
     // The click flash turns a button on at each click, so these act once per click.
     scaleUpButton.onClick = [this] { if (scaleUpButton.getToggleState()) setScaling (scaling * scaleUpFactor); };
     scaleDownButton.onClick = [this] { if (scaleDownButton.getToggleState()) setScaling (scaling * scaleDownFactor); };
@@ -92,6 +96,9 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
     // SAVE shows only after an edit.
     saveButton.setupButton ("SAVE", scaling, true);
     saveButton.addListener (this);
+
+    saveProblemLine.setupButton ({}, scaling, false);
+    saveProblemLine.onClick = [this] { hideSaveProblem(); };
 
     restoreScaling();
 
@@ -181,7 +188,7 @@ void ZylPresetBrowserComponent::setScaling (float newScaling)
     browserFont = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
     searchField->setFont (browserFont);
 
-    for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton })
+    for (auto* button : { &closeButton, &openFolderButton, &reloadButton, &saveButton, &scaleUpButton, &scaleDownButton, &saveProblemLine })
         button->setButtonScale (scaling);
 
     presetListBox->scaling = scaling;
@@ -261,6 +268,7 @@ void ZylPresetBrowserComponent::layOutListAndButtons()
     reloadButton.setBounds (scaleUpButton.getRight() + 1, buttonY, (int) textButtonWidth, (int) buttonSize);
     openFolderButton.setBounds (reloadButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
     closeButton.setBounds (openFolderButton.getX() + textButtonStep, buttonY, reloadButton.getWidth(), reloadButton.getHeight());
+    layOutSaveProblemLine();
 }
 
 void ZylPresetBrowserComponent::layOutSearchIconAndNameRow()
@@ -385,6 +393,13 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 
         showSelectedPreset();
     }
+    else if (! presetInfo->belongsToSelection())
+    {
+        // Nothing is selected any more: the fields let go of the presets they showed, so that SAVE
+        // never writes presets the table no longer marks.
+        hideSaveProblem();
+        presetInfo->updateData();
+    }
 
     if (presetListBox->doubleClicked)
     {
@@ -396,14 +411,22 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 void ZylPresetBrowserComponent::showSelectedPreset()
 {
     const auto path = presetInfo->getSelectedPreset().fullPath;
+    const bool loads = presetLoader.getProgramFullPath() != path;
 
-    if (presetLoader.getProgramFullPath() != path)
+    if (loads)
         presetLoader.loadPreset (path);
 
+    // A sort or a filter that kept the same presets selected keeps what the user typed for them.
+    if (! loads && presetInfo->belongsToSelection())
+        return;
+
+    // The edits that a failed SAVE kept are gone with the new fields, and so is its message.
+    hideSaveProblem();
     presetInfo->updateData();
 
     // Set without a notification, so that SAVE stays hidden.
     nameField.setText (presetLoader.getProgramNameInternal(), false);
+    nameEdited = false;
 }
 
 void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
@@ -411,7 +434,10 @@ void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
     if (&editor == searchField.get())
         presetListBox->searchFor (searchField->getText());
     else if (&editor == &nameField)
+    {
+        nameEdited = true;
         addAndMakeVisible (saveButton);
+    }
 }
 
 void ZylPresetBrowserComponent::filterChanged()
@@ -429,6 +455,7 @@ void ZylPresetBrowserComponent::readAllPresets()
     favoritesButton->setToggleState (false, juce::sendNotificationSync);
 
     presetInfo->clearFields();
+    hideSaveProblem();
     soundbankFilterView->initializeAllComponents ({});
     tagFilterView->initializeAllComponents ({});
     presetListBox->clear();
@@ -474,44 +501,78 @@ void ZylPresetBrowserComponent::openPresetFolder()
 
 void ZylPresetBrowserComponent::saveChanges()
 {
-    const auto record = presetInfo->getSelectedPreset();
-    const auto typedName = nameField.getText().trim();
+    // SAVE writes the presets the fields belong to, found by file: the rows may have moved since.
+    hideSaveProblem();
+    auto problem = renameShownPreset();
 
-    if (typedName != record.displayName.trim())
-        renameSelectedPreset (record, typedName);
+    if (problem.isEmpty())
+        problem = writeMetadataOfFieldPresets();
 
-    if (! writeMetadataOfSelectedRows())
+    if (problem.isNotEmpty())
+    {
+        // What the user typed stays, and so does SAVE, for another try.
+        addAndMakeVisible (saveButton);
+        showSaveProblem (problem);
         return;
+    }
 
+    nameEdited = false;
     presetListBox->saveRelativeFavoritePresetPaths();
     presetInfo->updateData();
     presetListBox->repaint();
 }
 
-void ZylPresetBrowserComponent::renameSelectedPreset (const PresetData& record, const juce::String& typedName)
+juce::String ZylPresetBrowserComponent::renameShownPreset()
 {
-    // Nothing is renamed without a selected row, or when the name would delete or overwrite a file
-    // or leave the folder, or when the move fails; then the records, the favourites file and the
-    // processor stay as they were, and the name field shows the current name again.
-    const auto renamed = PresetFileChanges::renamePreset (fileAt (record.fullPath), typedName);
+    const auto oldPath = presetInfo->shownPresetPath;
+    const auto* shown = findByPath (presetListBox->allPresets, oldPath);
+    const auto shownName = shown != nullptr ? shown->displayName : juce::String();
+    const auto typedName = nameField.getText().trim();
+
+    // Only a name the user typed renames: the field may show the processor's name of another file.
+    if (! nameEdited || typedName == shownName.trim())
+        return {};
+
+    if (shown == nullptr)
+        return "Could not rename: no preset is selected.";
+
+    const auto problemWith = [&] (const juce::String& why) {
+        return "Could not rename \"" + shownName + "\" to \"" + typedName + "\": " + why + ".";
+    };
+
+    const auto refusal = PresetFileChanges::whyNameIsRefused (fileAt (oldPath), typedName);
+
+    if (refusal.isNotEmpty())
+        return problemWith (refusal);
+
+    const auto renamed = PresetFileChanges::renamePreset (fileAt (oldPath), typedName);
 
     if (renamed == juce::File())
-    {
-        nameField.setText (presetLoader.getProgramNameInternal(), false);
-        return;
-    }
+        return problemWith ("the file could not be moved");
 
-    for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
-        if (auto* moved = findByPath (*records, record.fullPath))
-            presetListBox->updatePresetFileInfo (*moved, renamed);
-
-    presetListBox->repaint();
-    presetListBox->saveRelativeFavoritePresetPaths();
-    presetLoader.setProgramFullPath (renamed.getFullPathName());
-    presetLoader.setProgramNameInternal (renamed.getFileNameWithoutExtension());
+    presetRenamed (oldPath, renamed);
+    return {};
 }
 
-bool ZylPresetBrowserComponent::writeMetadataOfSelectedRows()
+void ZylPresetBrowserComponent::presetRenamed (const juce::String& oldPath, const juce::File& renamed)
+{
+    for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
+        if (auto* moved = findByPath (*records, oldPath))
+            presetListBox->updatePresetFileInfo (*moved, renamed);
+
+    presetInfo->presetMoved (oldPath, renamed.getFullPathName());
+    presetListBox->repaint();
+    presetListBox->saveRelativeFavoritePresetPaths();
+
+    // The processor follows only when the renamed file is its current preset.
+    if (presetLoader.getProgramFullPath() == oldPath)
+    {
+        presetLoader.setProgramFullPath (renamed.getFullPathName());
+        presetLoader.setProgramNameInternal (renamed.getFileNameWithoutExtension());
+    }
+}
+
+juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 {
     const auto attributes = PresetFileChanges::editedAttributes (
         { presetInfo->authorChanged, presetInfo->authorEditor.getText() },
@@ -519,29 +580,45 @@ bool ZylPresetBrowserComponent::writeMetadataOfSelectedRows()
         { presetInfo->tagsChanged, presetInfo->tagsEditor.getText() },
         { presetInfo->descriptionChanged, presetInfo->descriptionEditor.getText() });
 
-    const auto rows = presetListBox->presetTable.getSelectedRows();
-
-    for (int index = 0; index < rows.size(); ++index)
+    for (const auto& path : presetInfo->fieldPresetPaths)
     {
-        const int row = rows[index];
+        const auto file = fileAt (path);
 
-        if (! juce::isPositiveAndBelow (row, presetListBox->shownPresets.size()))
-            return false;
+        // The first file that cannot be written stops SAVE: later ones, the favourites file and the
+        // changed flags stay as they are.
+        if (! PresetFileChanges::isExistingFile (path) || ! PresetFileChanges::writeAttributes (file, attributes))
+            return "Could not write \"" + file.getFileName() + "\": " + PresetFileChanges::whyNotWritten (file) + ".";
 
-        auto& record = presetListBox->shownPresets.getReference (row);
-
-        // A missing file stops SAVE here: later rows, the favourites file and the flags stay.
-        if (! PresetFileChanges::isExistingFile (record.fullPath))
-            return false;
-
-        PresetFileChanges::writeAttributes (juce::File (record.fullPath), attributes);
-        presetListBox->loadXmlData (record);
-
-        if (auto* original = findByPath (presetListBox->allPresets, record.fullPath))
-            presetListBox->loadXmlData (*original);
+        for (auto* records : { &presetListBox->shownPresets, &presetListBox->allPresets })
+            if (auto* record = findByPath (*records, path))
+                presetListBox->loadXmlData (*record);
     }
 
-    return true;
+    return {};
+}
+
+void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
+{
+    // A line over the bottom of the table rather than a window of its own: a plug-in's extra
+    // desktop windows outlive its editor badly in some hosts. A click on the line dismisses it.
+    saveProblem = problem;
+    saveProblemLine.buttonText = problem;
+    saveProblemLine.setTooltip (problem);
+    addAndMakeVisible (saveProblemLine);
+    layOutSaveProblemLine();
+}
+
+void ZylPresetBrowserComponent::hideSaveProblem()
+{
+    saveProblem.clear();
+    removeChildComponent (&saveProblemLine);
+}
+
+void ZylPresetBrowserComponent::layOutSaveProblemLine()
+{
+    const float lineHeight = 40.0f * scaling;
+    saveProblemLine.setBounds (presetListBox->getX(), (int) ((float) presetListBox->getBottom() - lineHeight - 1.0f),
+                               presetListBox->getWidth(), (int) lineHeight);
 }
 
 void ZylPresetBrowserComponent::savePreset()

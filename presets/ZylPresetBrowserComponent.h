@@ -90,7 +90,15 @@ public:
     bool favoritesOnly = false;
     float leftColumnWidth = 0.0f;
 
+    // The last SAVE that failed: what could not be written, in one line, which saveProblemLine
+    // shows over the table until it is clicked or a SAVE succeeds.
+    juce::String saveProblem;
+    ZylFileBrowserTextButtonComponent saveProblemLine;
+
 private:
+    // The user has typed in the name field since it was last filled or saved.
+    bool nameEdited = false;
+
     void setUpTextButton (ZylFileBrowserTextButtonComponent& button, const juce::String& text);
     void setUpSearchField();
     void setUpFavoritesButton();
@@ -107,8 +115,13 @@ private:
     void showSelectedPreset();
 
     void saveChanges();
-    void renameSelectedPreset (const PresetData& record, const juce::String& typedName);
-    bool writeMetadataOfSelectedRows();
+    // Each returns what could not be written, or an empty text.
+    juce::String renameShownPreset();
+    juce::String writeMetadataOfFieldPresets();
+    void presetRenamed (const juce::String& oldPath, const juce::File& renamed);
+    void showSaveProblem (const juce::String& problem);
+    void hideSaveProblem();
+    void layOutSaveProblemLine();
     void openPresetFolder();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylPresetBrowserComponent)

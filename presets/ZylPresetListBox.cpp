@@ -280,10 +280,59 @@ bool ZylPresetListBox::passesFilters (const PresetData& record, const juce::Stri
     return searchText.isEmpty() || record.displayName.containsIgnoreCase (searchText);
 }
 
+ZylPresetListBox::HeldSelection ZylPresetListBox::letGoOfSelection()
+{
+    HeldSelection held;
+    const auto rows = presetTable.getSelectedRows();
+
+    for (int index = 0; index < rows.size(); ++index)
+        if (juce::isPositiveAndBelow (rows[index], shownPresets.size()))
+            held.fileIndexes.insert (shownPresets.getReference (rows[index]).fileIndex);
+
+    const int lastRow = presetTable.getLastRowSelected();
+
+    if (presetTable.isRowSelected (lastRow) && juce::isPositiveAndBelow (lastRow, shownPresets.size()))
+        held.lastFileIndex = shownPresets.getReference (lastRow).fileIndex;
+
+    // Silently: the rows are about to change, and restoreSelection reports the outcome.
+    presetTable.setSelectedRows ({}, juce::dontSendNotification);
+    return held;
+}
+
+void ZylPresetListBox::restoreSelection (const HeldSelection& held)
+{
+    if (held.fileIndexes.empty())
+        return;
+
+    juce::SparseSet<int> rows;
+    int lastRow = -1;
+
+    for (int row = 0; row < shownPresets.size(); ++row)
+    {
+        const int fileIndex = shownPresets.getReference (row).fileIndex;
+
+        if (fileIndex == held.lastFileIndex)
+            lastRow = row;
+        else if (held.fileIndexes.count (fileIndex) > 0)
+            rows.addRange ({ row, row + 1 });
+    }
+
+    // The last selected preset is selected last, so that it stays the one the browser shows; either
+    // call reports the new selection, also when none of the presets is left.
+    if (lastRow < 0)
+    {
+        presetTable.setSelectedRows (rows, juce::sendNotification);
+        return;
+    }
+
+    presetTable.setSelectedRows (rows, juce::dontSendNotification);
+    presetTable.selectRow (lastRow, false, false);
+}
+
 void ZylPresetListBox::searchFor (const juce::String& text)
 {
-    if (presetTable.getNumSelectedRows() > 0)
-        presetTable.deselectAllRows();
+    // The selection stays with the presets it held, as far as they pass the filters.
+    const auto held = letGoOfSelection();
 
     const auto loweredSoundbanks = toLowerCase (soundbankFilter);
     const auto loweredTags = toLowerCase (tagFilter);
@@ -294,6 +343,7 @@ void ZylPresetListBox::searchFor (const juce::String& text)
             shownPresets.add (record);
 
     refreshTable();
+    restoreSelection (held);
 }
 
 void ZylPresetListBox::getBanks (juce::StringArray& keys, juce::StringArray& labels) const
@@ -443,6 +493,7 @@ void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
     // stable merge sort: nothing promises that the natural comparison is a strict weak order for
     // every text (names come from anywhere), and a merge sort stays within the array whatever the
     // comparison says, where an introsort relies on it.
+    const auto held = letGoOfSelection();
     const PresetDataSorter sorter (newSortColumnId, isForwards);
     std::vector<int> order ((size_t) shownPresets.size());
     std::iota (order.begin(), order.end(), 0);
@@ -455,4 +506,7 @@ void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
 
     shownPresets.swapWith (sorted);
     refreshTable();
+
+    // The selection stays with the presets, wherever the sort put their rows.
+    restoreSelection (held);
 }

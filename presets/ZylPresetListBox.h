@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 // The preset browser's list: one record per preset file below the preset root, built by a background
 // scan on a single worker thread, the favourites kept in "favorite.txt" in the root, the filters by
@@ -56,7 +57,7 @@ public:
     // is stopped and hands over nothing. Refreshes nothing.
     void clear();
     // Rebuilds shownPresets from allPresets through the filters and the name search, in scan order;
-    // deselects the table's rows first.
+    // the selection stays with the presets it held that pass.
     void searchFor (const juce::String& text);
     // Appends the distinct soundbanks (keys of two characters or more), sorted by label.
     void getBanks (juce::StringArray& keys, juce::StringArray& labels) const;
@@ -98,6 +99,19 @@ public:
 
 private:
     friend class PresetScanJob;
+
+    // The selected records (by fileIndex, unique within a scan) and the last selected one.
+    struct HeldSelection
+    {
+        std::unordered_set<int> fileIndexes;
+        int lastFileIndex = -1;
+    };
+
+    // Notes the selected records and deselects every row without a notification.
+    HeldSelection letGoOfSelection();
+    // Selects the rows that hold the noted records, wherever they are now, the last one last, and
+    // reports it; none when none of them is shown.
+    void restoreSelection (const HeldSelection& held);
 
     void startScan (const juce::Array<juce::File>& files, const juce::String& extension);
     // Worker side of the hand-over; drops the records when the scan has been replaced meanwhile.

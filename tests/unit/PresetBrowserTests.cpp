@@ -144,6 +144,39 @@ struct Browser
     }
 
     bool isOpen() const { return browser->getParentComponent() == &parent; }
+
+    // The panel's line about a failed SAVE is up, in front of the table, saying what saveProblem says.
+    bool problemBoxShown() const
+    {
+        const auto& line = browser->saveProblemLine;
+        return line.getParentComponent() == browser.get() && line.isVisible()
+               && browser->getIndexOfChildComponent (&line) > browser->getIndexOfChildComponent (browser->presetListBox.get())
+               && browser->presetListBox->getBounds().contains (line.getBounds()) && line.buttonText == browser->saveProblem;
+    }
+
+    juce::StringArray selectedNames()
+    {
+        juce::StringArray names;
+        const auto rows = list().presetTable.getSelectedRows();
+        for (int index = 0; index < rows.size(); ++index)
+            names.add (list().shownPresets[rows[index]].displayName);
+        return names;
+    }
+
+    juce::String lastSelectedName()
+    {
+        const int row = list().presetTable.getLastRowSelected();
+        return list().presetTable.isRowSelected (row) ? list().shownPresets[row].displayName : juce::String();
+    }
+
+    // Every preset file below the root with its bytes.
+    std::map<juce::String, juce::MemoryBlock> presetFiles() const
+    {
+        std::map<juce::String, juce::MemoryBlock> contents;
+        for (const auto& file : root.findChildFiles (juce::File::findFiles, true, "*.zylkrin"))
+            file.loadFileAsData (contents[file.getFullPathName()]);
+        return contents;
+    }
     bool saveShown() const { return browser->saveButton.getParentComponent() == browser.get(); }
     juce::File favourites() const { return root.getChildFile ("favorite.txt"); }
 
@@ -439,7 +472,12 @@ TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsThey
     EXPECT_EQ (browser.favourites().loadFileAsString(), "One  Pad");
     EXPECT_EQ (browser.loader.changes, changesBefore);
     EXPECT_EQ (browser.loader.fullPath, pad.getFullPathName());
-    EXPECT_EQ (browser.browser->nameField.getText(), "Pad");
+
+    // Not written, and said so: the typed name and SAVE stay for another try.
+    EXPECT_EQ (browser.browser->nameField.getText(), juce::String (GetParam().name));
+    EXPECT_TRUE (browser.saveShown());
+    EXPECT_TRUE (browser.browser->saveProblem.startsWith ("Could not rename \"Pad\"")) << browser.browser->saveProblem;
+    EXPECT_TRUE (browser.problemBoxShown());
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, BrowserSaveRefusedRename, ::testing::ValuesIn (refusedPresetNames()));
@@ -484,7 +522,8 @@ TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndStopsAtAVanishedOn
     EXPECT_EQ (c.loadFileAsString(), "<ZYL-Krin version=\"3\" author=\"C\"/>");
     EXPECT_TRUE (browser.info().authorChanged);
     EXPECT_EQ (browser.info().authorEditor.getText(), " Everyone ");
-    EXPECT_FALSE (browser.saveShown());
+    EXPECT_TRUE (browser.saveShown());
+    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"b.zylkrin\": it no longer exists.");
 
     b.replaceWithText ("<ZYL-Krin version=\"3\"/>");
     browser.type (browser.info().authorEditor, "All");
@@ -492,6 +531,8 @@ TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndStopsAtAVanishedOn
     for (const auto& file : { a, b, c })
         EXPECT_TRUE (file.loadFileAsString().contains ("author=\"All\"")) << file.getFileName();
     EXPECT_FALSE (browser.info().authorChanged);
+    EXPECT_FALSE (browser.saveShown());
+    EXPECT_EQ (browser.browser->saveProblem, juce::String());
 }
 
 TEST (SaveDialog, ProposesTheCurrentNameInTheCurrentFolderAndAddsTheExtension)
@@ -531,4 +572,269 @@ TEST (SaveDialog, KeepsAPresetExtensionInAnyCaseAndCancelDoesNothing)
     ASSERT_TRUE (FileDialogDriver::pressButton ("Cancel"));
     ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() == nullptr; }));
     EXPECT_EQ (browser.loader.saved.size(), 1);
+}
+
+//==============================================================================
+// Three presets, scanned in the order One/Zed, Two/Alpha, Two/Mid, with Alpha selected (and so loaded)
+// in the middle row; the favourites file marks Alpha alone.
+namespace
+{
+struct ThreePresets : public Browser
+{
+    ThreePresets()
+    {
+        zed = addPreset ("One/Zed.zylkrin", "author=\"Z\"");
+        alpha = addPreset ("Two/Alpha.zylkrin", "author=\"A\"");
+        mid = addPreset ("Two/Mid.zylkrin", "author=\"M\"");
+        favourites().replaceWithText ("Two  Alpha");
+        show();
+    }
+
+    void scanAndSelectAlpha()
+    {
+        scan();
+        selectRows ({ "Alpha" });
+        loader.loaded.clear();
+    }
+
+    // What the file says its author is; empty for a missing or broken file.
+    static juce::String authorOf (const juce::File& file)
+    {
+        const auto element = juce::parseXML (file);
+        return element != nullptr ? element->getStringAttribute ("author") : juce::String ("<no preset>");
+    }
+
+    void sortByName (bool forwards)
+    {
+        list().presetTable.getHeader().setSortColumnId (2, forwards);
+        pumpMessagesFor (50);
+    }
+
+    void clickSoundbankChip (int index)
+    {
+        auto* chip = browser->soundbankFilterView->filterList->chips[index];
+        chip->mouseUp (EditorRendering::mouseEvent (*chip, {}));
+        pumpMessagesFor (50);
+    }
+
+    void reload()
+    {
+        click (browser->reloadButton);
+
+        // The panel's own timer may take the scan over first.
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return list().allPresets.size() == 3; }));
+        if (list().presetsLoaded)
+            browser->timerCallback();
+        pumpMessagesFor (50);
+    }
+
+    juce::File zed, alpha, mid;
+};
+
+struct ReorderCase
+{
+    const char* what;
+    std::function<void (ThreePresets&)> reorder;
+    const char* selectedAfter; // empty: the selection is cleared
+    const char* authorFieldAfter;
+};
+
+void PrintTo (const ReorderCase& c, std::ostream* out) { *out << c.what; }
+
+class SelectionAfterReorder : public ::testing::TestWithParam<ReorderCase>
+{
+};
+} // namespace
+
+TEST_P (SelectionAfterReorder, FollowsThePresetAndSaveWritesOnlyThePresetTheFieldsShow)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.type (browser.info().authorEditor, "Typed");
+    const auto before = browser.presetFiles();
+
+    GetParam().reorder (browser);
+
+    const juce::String selectedAfter (GetParam().selectedAfter);
+    EXPECT_EQ (browser.selectedNames(), selectedAfter.isEmpty() ? juce::StringArray() : juce::StringArray (selectedAfter));
+    EXPECT_EQ (browser.lastSelectedName(), selectedAfter);
+    EXPECT_EQ (browser.info().authorEditor.getText(), GetParam().authorFieldAfter);
+    EXPECT_TRUE (browser.loader.loaded.isEmpty()) << "no other preset is loaded";
+
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_EQ (browser.browser->saveProblem, juce::String());
+    const auto after = browser.presetFiles();
+    ASSERT_EQ (after.size(), before.size()) << "no file is renamed";
+    for (const auto& file : { browser.zed, browser.mid })
+        EXPECT_TRUE (after.at (file.getFullPathName()) == before.at (file.getFullPathName())) << file.getFileName();
+    EXPECT_EQ (ThreePresets::authorOf (browser.alpha), juce::String (GetParam().authorFieldAfter).isEmpty() ? "A" : GetParam().authorFieldAfter);
+    EXPECT_EQ (browser.loader.fullPath, browser.alpha.getFullPathName());
+    EXPECT_EQ (browser.loader.name, "Alpha");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Triggers, SelectionAfterReorder,
+    ::testing::Values (ReorderCase { "name sorted forwards", [] (ThreePresets& b) { b.sortByName (true); }, "Alpha", "Typed" },
+                       ReorderCase { "name sorted backwards", [] (ThreePresets& b) { b.sortByName (false); }, "Alpha", "Typed" },
+                       ReorderCase { "soundbank chip", [] (ThreePresets& b) { b.clickSoundbankChip (1); }, "Alpha", "Typed" },
+                       ReorderCase { "search field", [] (ThreePresets& b) { b.type (*b.browser->searchField, "a"); }, "Alpha", "Typed" },
+                       ReorderCase { "favourites star", [] (ThreePresets& b) { b.click (*b.browser->favoritesButton); }, "Alpha", "Typed" },
+                       ReorderCase { "sort, then star", [] (ThreePresets& b) { b.sortByName (false); b.click (*b.browser->favoritesButton); }, "Alpha", "Typed" },
+                       ReorderCase { "RELOAD", [] (ThreePresets& b) { b.reload(); }, "Alpha", "A" },
+                       ReorderCase { "search hiding it", [] (ThreePresets& b) { b.type (*b.browser->searchField, "Zed"); }, "", "" }));
+
+TEST (SelectionAfterReorder, SeveralSelectedPresetsStayTogetherWithTheShownOneLast)
+{
+    ThreePresets browser;
+    browser.scan();
+    browser.selectRows ({ "Zed", "Alpha" });
+    browser.type (browser.info().authorEditor, "Both");
+    const auto midBefore = browser.mid.loadFileAsString();
+
+    browser.sortByName (false);
+
+    EXPECT_EQ (browser.selectedNames(), juce::StringArray ("Zed", "Alpha"));
+    EXPECT_EQ (browser.lastSelectedName(), "Alpha");
+    browser.click (browser.browser->saveButton);
+    EXPECT_EQ (ThreePresets::authorOf (browser.zed), "Both");
+    EXPECT_EQ (ThreePresets::authorOf (browser.alpha), "Both");
+    EXPECT_EQ (browser.mid.loadFileAsString(), midBefore);
+}
+
+TEST (SelectionAfterReorder, ARenameAfterASortRenamesThePresetTheNameFieldShows)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.sortByName (false);
+
+    browser.type (browser.browser->nameField, "Omega");
+    browser.click (browser.browser->saveButton);
+
+    const auto omega = browser.alpha.getSiblingFile ("Omega.zylkrin");
+    EXPECT_TRUE (omega.existsAsFile());
+    EXPECT_TRUE (browser.zed.existsAsFile());
+    EXPECT_TRUE (browser.mid.existsAsFile());
+    EXPECT_EQ (browser.loader.fullPath, omega.getFullPathName());
+    EXPECT_EQ (browser.lastSelectedName(), "Omega");
+}
+
+//==============================================================================
+namespace
+{
+struct FailedSaveCase
+{
+    const char* what;
+    const char* typedName; // empty: the name stays
+    std::function<void (ThreePresets&)> spoil;
+    const char* problem;
+};
+
+void PrintTo (const FailedSaveCase& c, std::ostream* out) { *out << c.what; }
+
+class FailedSave : public ::testing::TestWithParam<FailedSaveCase>
+{
+};
+} // namespace
+
+TEST_P (FailedSave, KeepsTheTypedValuesAndSaveAndSaysWhatWasNotWritten)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.type (browser.info().authorEditor, "Typed");
+    const juce::String typedName (GetParam().typedName);
+    if (typedName.isNotEmpty())
+        browser.type (browser.browser->nameField, typedName);
+    GetParam().spoil (browser);
+    const auto before = browser.presetFiles();
+
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_EQ (browser.browser->saveProblem, GetParam().problem);
+    EXPECT_TRUE (browser.problemBoxShown());
+    EXPECT_TRUE (browser.saveShown());
+    EXPECT_EQ (browser.info().authorEditor.getText(), "Typed");
+    EXPECT_TRUE (browser.info().authorChanged);
+    EXPECT_EQ (browser.browser->nameField.getText(), typedName.isEmpty() ? "Alpha" : typedName);
+    EXPECT_TRUE (browser.presetFiles() == before) << "no file changed";
+    EXPECT_EQ (browser.loader.fullPath, browser.alpha.getFullPathName());
+    browser.alpha.setReadOnly (false);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Causes, FailedSave,
+    ::testing::Values (FailedSaveCase { "read-only file", "", [] (ThreePresets& b) { b.alpha.setReadOnly (true); },
+                                        "Could not write \"Alpha.zylkrin\": it is read-only." },
+                       FailedSaveCase { "no preset file", "", [] (ThreePresets& b) { b.alpha.replaceWithText ("garbage"); },
+                                        "Could not write \"Alpha.zylkrin\": it is not a preset file." },
+                       FailedSaveCase { "vanished file", "", [] (ThreePresets& b) { b.alpha.deleteFile(); },
+                                        "Could not write \"Alpha.zylkrin\": it no longer exists." },
+                       FailedSaveCase { "name of another preset", "Mid", [] (ThreePresets&) {},
+                                        "Could not rename \"Alpha\" to \"Mid\": a file of that name exists." },
+                       FailedSaveCase { "move that fails", "Name too long for the file system, Name too long for the file system, "
+                                                           "Name too long for the file system, Name too long for the file system, "
+                                                           "Name too long for the file system, Name too long for the file system, "
+                                                           "Name too long for the file system, Name too long for the file system",
+                                        [] (ThreePresets&) {},
+                                        "Could not rename \"Alpha\" to \"Name too long for the file system, Name too long for the file system, "
+                                        "Name too long for the file system, Name too long for the file system, "
+                                        "Name too long for the file system, Name too long for the file system, "
+                                        "Name too long for the file system, Name too long for the file system\": the file could not be moved." }));
+
+TEST (FailedSave, SucceedsOnceTheCauseIsGoneAndThenHidesSave)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.type (browser.info().authorEditor, "Typed");
+    browser.alpha.setReadOnly (true);
+    browser.click (browser.browser->saveButton);
+    ASSERT_TRUE (browser.saveShown());
+
+    browser.alpha.setReadOnly (false);
+    browser.click (browser.browser->saveButton);
+
+    EXPECT_EQ (ThreePresets::authorOf (browser.alpha), "Typed");
+    EXPECT_EQ (browser.browser->saveProblem, juce::String());
+    EXPECT_FALSE (browser.problemBoxShown());
+    EXPECT_FALSE (browser.saveShown());
+    EXPECT_FALSE (browser.info().authorChanged);
+}
+
+TEST (BrowserSave, TakesAnOddButHarmlessName)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+
+    browser.type (browser.browser->nameField, "Soft Pad 10 v2...");
+    browser.click (browser.browser->saveButton);
+
+    const auto renamed = browser.alpha.getSiblingFile ("Soft Pad 10 v2....zylkrin");
+    EXPECT_TRUE (renamed.existsAsFile());
+    EXPECT_FALSE (browser.alpha.exists());
+    EXPECT_EQ (browser.loader.name, "Soft Pad 10 v2...");
+    EXPECT_EQ (browser.lastSelectedName(), "Soft Pad 10 v2...");
+    EXPECT_EQ (browser.browser->saveProblem, juce::String());
+    EXPECT_FALSE (browser.saveShown());
+}
+
+TEST (FailedSave, ItsLineGoesWithAClickOnItOrWithTheFieldsOfAnotherPreset)
+{
+    ThreePresets browser;
+    browser.scanAndSelectAlpha();
+    browser.type (browser.info().authorEditor, "Typed");
+    browser.alpha.setReadOnly (true);
+
+    browser.click (browser.browser->saveButton);
+    ASSERT_TRUE (browser.problemBoxShown());
+    browser.click (browser.browser->saveProblemLine);
+    EXPECT_FALSE (browser.problemBoxShown());
+    EXPECT_TRUE (browser.saveShown()) << "the typed values still wait for SAVE";
+
+    browser.click (browser.browser->saveButton);
+    ASSERT_TRUE (browser.problemBoxShown());
+    browser.selectRows ({ "Mid" });
+    EXPECT_FALSE (browser.problemBoxShown());
+    EXPECT_FALSE (browser.saveShown());
+    EXPECT_EQ (browser.info().authorEditor.getText(), "M");
+    browser.alpha.setReadOnly (false);
 }

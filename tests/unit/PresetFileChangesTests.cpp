@@ -53,6 +53,33 @@ TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
 
 INSTANTIATE_TEST_SUITE_P (Names, RefusedRename, ::testing::ValuesIn (refusedPresetNames()));
 
+namespace
+{
+// Odd names that stay inside the folder and touch no other file.
+class TakenRename : public ::testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P (TakenRename, MovesThePresetToThatNameInItsFolder)
+{
+    const PresetFolder presets;
+    const auto name = juce::String::fromUTF8 (GetParam());
+
+    EXPECT_EQ (PresetFileChanges::whyNameIsRefused (presets.pad(), name), juce::String());
+    const auto renamed = PresetFileChanges::renamePreset (presets.pad(), name);
+
+    EXPECT_EQ (renamed, presets.folder.getChildFile (name.trim() + ".zylkrin"));
+    EXPECT_EQ (renamed.getFileNameWithoutExtension(), name.trim());
+    EXPECT_EQ (renamed.loadFileAsString(), presetText);
+    EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
+    EXPECT_EQ (presets.numFiles(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, TakenRename,
+                          ::testing::Values ("Soft Pad 10 v2...", "x..y", "...", "..Pad", "Pad..", ".hidden", "Pad.",
+                                             " Pad v2... ", "Bass.zylkrin", "鍵盤 v2.."));
+
 TEST (PresetRename, MovesTheFileToTheTrimmedNameInItsFolderKeepingTheExtension)
 {
     const PresetFolder presets;
@@ -169,6 +196,28 @@ TEST (PresetMetadata, RewritesTheFileInTheTextFormEvenWithoutEdits)
 
     EXPECT_EQ (presets.pad().loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<ZYL-Krin version=\"3\"/>\r\n");
+}
+
+TEST (PresetMetadata, LeavesAFileMarkedReadOnlyUntouchedAndSaysWhy)
+{
+    const PresetFolder presets;
+    ASSERT_TRUE (presets.pad().setReadOnly (true));
+
+    EXPECT_FALSE (PresetFileChanges::writeAttributes (presets.pad(), { { "author", "New" } }));
+
+    EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
+    EXPECT_FALSE (presets.pad().hasWriteAccess() && ! PresetFileChanges::isMarkedReadOnly (presets.pad()));
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (presets.pad()), "it is read-only");
+    presets.pad().setReadOnly (false);
+}
+
+TEST (PresetMetadata, SaysWhyAFileWasNotWritten)
+{
+    const PresetFolder presets;
+
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (presets.bass()), "it is not a preset file");
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (presets.folder.getChildFile ("Gone.zylkrin")), "it no longer exists");
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (presets.folder), "it no longer exists");
 }
 
 TEST (PresetMetadata, LeavesAFileThatIsNoXmlUntouched)

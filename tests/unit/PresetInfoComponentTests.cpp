@@ -164,14 +164,19 @@ TEST (InfoPanel, ClearingEmptiesTheFieldsAndFlagsButLeavesSaveAlone)
     EXPECT_TRUE (info.saveShown());
 }
 
-TEST (InfoPanel, SaveRemovesItselfWhenClickedWhileOn)
+TEST (InfoPanel, SaveStaysAfterAClickUntilTheFieldsAreReloaded)
 {
+    // Only a SAVE that wrote everything reloads the fields and so hides it; a failed one keeps it.
     InfoPanel info;
     info.saveButton.setupButton ("SAVE", 1.0f, true);
-    info.browser.addAndMakeVisible (info.saveButton);
+    info.showRecord (info.existingRecord());
+    info.typeInto (info.panel.authorEditor, "Someone else");
+    ASSERT_TRUE (info.saveShown());
 
     info.saveButton.triggerClick();
     pumpMessagesFor (30);
+    EXPECT_TRUE (info.saveShown());
 
+    info.panel.updateData();
     EXPECT_FALSE (info.saveShown());
 }

@@ -3,6 +3,8 @@
 #include "presets/PresetDataSorter.h"
 #include "tests/unit/PresetListFixture.h"
 
+#include <functional>
+
 namespace
 {
 PresetData makeRecord (int fileIndex, const juce::String& name, const juce::String& key, const juce::String& label,
@@ -81,25 +83,66 @@ TEST_F (PresetListTableTest, FiltersCombineFavouritesSoundbanksTagsAndName)
     }
 }
 
-TEST_F (PresetListTableTest, SearchClearsTheSelectionAndForgetsTheSortOrder)
+TEST_F (PresetListTableTest, SelectionFollowsItsRecordsThroughSortsAndFilters)
 {
     setRecords (filterRecords);
     list->setSize (600, 400);
+    list->presetTable.updateContent();
     ChangeCounter counter;
     list->addChangeListener (&counter);
 
-    list->sortOrderChanged (2, true);
-    EXPECT_EQ (shownNames(), juce::StringArray ({ "bass", "Cold Lead", "Root", "Warm Pad" }));
-    list->presetTable.selectRow (1);
-    pumpMessagesFor (20);
-    const int changesAfterSelecting = counter.changes;
-    EXPECT_GE (changesAfterSelecting, 1);
+    const auto selectedNames = [this] {
+        juce::StringArray names;
+        const auto rows = list->presetTable.getSelectedRows();
+        for (int index = 0; index < rows.size(); ++index)
+            names.add (list->shownPresets[rows[index]].displayName);
+        return names;
+    };
 
-    list->searchFor ({});
+    list->presetTable.selectRow (1);               // Cold Lead
+    list->presetTable.selectRow (3, false, false); // and bass, selected last
+
+    struct Step
+    {
+        const char* title;
+        std::function<void()> change;
+        juce::StringArray rows, selected;
+    };
+
+    const Step steps[] = {
+        { "name forwards", [this] { list->sortOrderChanged (2, true); }, { "bass", "Cold Lead", "Root", "Warm Pad" }, { "bass", "Cold Lead" } },
+        { "name backwards", [this] { list->sortOrderChanged (2, false); }, { "Warm Pad", "Root", "Cold Lead", "bass" }, { "Cold Lead", "bass" } },
+        { "search back in scan order", [this] { list->searchFor ("a"); }, { "Warm Pad", "Cold Lead", "bass" }, { "Cold Lead", "bass" } },
+        { "favourites drop one", [this] { list->favoritesOnly = true; list->searchFor ({}); }, { "Warm Pad", "bass" }, { "bass" } },
+        { "soundbank chip", [this] { list->favoritesOnly = false; list->soundbankFilter = { "bank" }; list->searchFor ({}); }, { "Warm Pad", "bass" }, { "bass" } },
+        { "tag chip hiding it", [this] { list->soundbankFilter.clear(); list->tagFilter = { "lead" }; list->searchFor ({}); }, { "Cold Lead" }, {} },
+        { "filters off", [this] { list->tagFilter.clear(); list->searchFor ({}); }, { "Warm Pad", "Cold Lead", "Root", "bass" }, {} },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.title);
+        const auto lastSelected = list->presetTable.isRowSelected (list->presetTable.getLastRowSelected())
+                                      ? list->shownPresets[list->presetTable.getLastRowSelected()].displayName
+                                      : juce::String();
+        step.change();
+        EXPECT_EQ (shownNames(), step.rows);
+        EXPECT_EQ (selectedNames(), step.selected);
+
+        // The one selected last stays last wherever it is still shown.
+        if (step.selected.contains (lastSelected))
+        {
+            EXPECT_EQ (list->shownPresets[list->presetTable.getLastRowSelected()].displayName, lastSelected);
+        }
+    }
+
+    // The browser heard of the selection that the last filter emptied.
+    const int changesBefore = counter.changes;
+    list->presetTable.selectRow (0);
+    list->searchFor ("Root");
     pumpMessagesFor (20);
-    EXPECT_EQ (shownNames(), namesOf (filterRecords));
     EXPECT_EQ (list->presetTable.getNumSelectedRows(), 0);
-    EXPECT_GT (counter.changes, changesAfterSelecting);
+    EXPECT_GT (counter.changes, changesBefore);
 
     list->removeChangeListener (&counter);
 }
