@@ -197,7 +197,7 @@ void SubComponent::createMeters()
 
 void SubComponent::attach (const juce::String& parameterId, juce::Slider& knob)
 {
-    sliderAttachments.add (new SliderAttachment (*audioProcessor.params->treeState, parameterId, knob));
+    knobAttachments.add (new KnobAttachment (*audioProcessor.params->treeState, parameterId, knob));
 }
 
 void SubComponent::attach (const juce::String& parameterId, juce::Button& button)

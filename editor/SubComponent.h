@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/KnobAttachment.h"
 #include "editor/ZylComboBox.h"
 #include "editor/ZylKnobComponent.h"
 #include "editor/ZylMeterComponent.h"
@@ -32,7 +33,6 @@ public:
     void buttonClicked (juce::Button* button) override;
 
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
 
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<juce::Label> versionLabel;
 
     // One attachment per parameter, keeping control and parameter in step both ways.
-    juce::OwnedArray<SliderAttachment> sliderAttachments;
+    juce::OwnedArray<KnobAttachment> knobAttachments;
     juce::OwnedArray<ButtonAttachment> buttonAttachments;
     std::unique_ptr<ComboBoxAttachment> reconstructionModeAttachment;
 

@@ -261,9 +261,8 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("ZYL-Krin"))
         return;
 
-    setParametersToDefaults();
     programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));
-    setParametersFromXml (*xml);
+    setParameters (presetValues (*xml));
 
     // The stored entries are added to the map; entries for other controllers stay. The lock is held
     // for that alone, not while the parameters change and the host hears of it.
@@ -272,33 +271,36 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
         const juce::ScopedLock lock (midiMapLock);
         midiMap.setAll (stored);
     }
-
-    migrateFromVersion (xml->hasAttribute ("version") ? PresetFileFormat::readInteger (xml->getStringAttribute ("version"))
-                                                      : 1);
 }
 
-void ZylAudioProcessor::setParametersToDefaults()
+// Every parameter changes once, straight to the value the preset ends on. Each change is reported to
+// the host, and a VST3 host hands reported values back to the processor in a later audio block; a
+// default or an unmigrated value reported on the way could come back after the final one and stay.
+void ZylAudioProcessor::setParameters (const std::vector<float>& values)
 {
-    for (juce::HashMap<juce::String, juce::AudioProcessorParameter*>::Iterator i (params->parameterMap); i.next();)
-        i.getValue()->setValueNotifyingHost (i.getValue()->getDefaultValue());
+    const auto& parameters = getParameters();
+
+    for (int index = 0; index < parameters.size(); ++index)
+        parameters[index]->setValueNotifyingHost (values[(size_t) index]);
 }
 
-void ZylAudioProcessor::setParametersFromXml (const juce::XmlElement& xml)
+std::vector<float> ZylAudioProcessor::presetValues (const juce::XmlElement& xml)
 {
+    std::vector<float> values;
+
     for (auto* parameter : getParameters())
     {
-        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
 
-        if (withId == nullptr)
-            continue;
-
-        float value = withId->getValue();
-
-        if (xml.hasAttribute (withId->paramID))
-            value = PresetFileFormat::readNormalisedValue (xml.getStringAttribute (withId->paramID));
-
-        withId->setValueNotifyingHost (value);
+        if (withId != nullptr && xml.hasAttribute (withId->paramID))
+            values.push_back (PresetFileFormat::readNormalisedValue (xml.getStringAttribute (withId->paramID)));
+        else
+            values.push_back (parameter->getDefaultValue());
     }
+
+    migrateFromVersion (values, xml.hasAttribute ("version") ? PresetFileFormat::readInteger (xml.getStringAttribute ("version"))
+                                                             : 1);
+    return values;
 }
 
 ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml)
@@ -327,20 +329,24 @@ ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xm
     return stored;
 }
 
-void ZylAudioProcessor::migrateFromVersion (int version)
+void ZylAudioProcessor::migrateFromVersion (std::vector<float>& values, int version)
 {
     // Version 1 stored the rate as 1000 Hz + 43100 Hz * v; versions 1 and 2 stored jitter ten times larger.
     if (version <= 1)
-        setParameterFromOwnValue (params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
+        convertValue (values, params->samplerateId, [] (float v) { return (v * 43100.0f + 1000.0f - ConverterRate::lowestHz) / ConverterRate::spanHz; });
 
     if (version <= 2)
-        setParameterFromOwnValue (params->jitterId, [] (float v) { return v / 10.0f; });
+        convertValue (values, params->jitterId, [] (float v) { return v / 10.0f; });
 }
 
-void ZylAudioProcessor::setParameterFromOwnValue (const juce::String& id, float (*convert) (float))
+void ZylAudioProcessor::convertValue (std::vector<float>& values, const juce::String& id, float (*convert) (float))
 {
-    if (auto* parameter = params->parameterMap[id])
-        parameter->setValueNotifyingHost (convert (parameter->getValue()));
+    if (auto* parameter = params->treeState->getParameter (id))
+    {
+        // From the value as the parameter would hold it once set: its range rounds what it takes in.
+        auto& value = values[(size_t) parameter->getParameterIndex()];
+        value = convert (parameter->convertTo0to1 (parameter->convertFrom0to1 (value)));
+    }
 }
 
 juce::String ZylAudioProcessor::getProgramFullPath() { return programFullPath.get(); }

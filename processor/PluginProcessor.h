@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // The object the host drives: owns the parameters, the engine and the MIDI state, runs the engine
 // sample by sample with controller changes applied at their exact positions, and keeps the current preset.
@@ -73,11 +74,13 @@ private:
     void applyControllerChange (int controller, int value);
     void loadStartUpPreset();
     void muteEngineWhileLoading();
-    void setParametersToDefaults();
-    void setParametersFromXml (const juce::XmlElement& xml);
+    // The values a preset element leaves the parameters on, in the processor's parameter order:
+    // the stored ones (defaults where absent), migrated from the element's version.
+    std::vector<float> presetValues (const juce::XmlElement& xml);
+    void setParameters (const std::vector<float>& values);
     static ControllerMap storedControllerMap (const juce::XmlElement& xml);
-    void migrateFromVersion (int version);
-    void setParameterFromOwnValue (const juce::String& id, float (*convert) (float));
+    void migrateFromVersion (std::vector<float>& values, int version);
+    void convertValue (std::vector<float>& values, const juce::String& id, float (*convert) (float));
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylAudioProcessor)
 };

@@ -2,7 +2,7 @@
 #include "processor/UndoStepGrouper.h"
 
 UndoStepGrouper::UndoStepGrouper (juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager)
-    : state (treeState), undo (undoManager)
+    : state (treeState), undo (undoManager), maxChangesInAGestureStep (treeState.processor.getParameters().size())
 {
     state.state.addListener (this);
 
@@ -32,12 +32,32 @@ void UndoStepGrouper::closeStep()
 // manager; every write outside a gesture that begins a batch opens a new transaction for it.
 void UndoStepGrouper::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
-    if (batchOpen || openGestures.load() > 0 || undo.isPerformingUndoRedo())
+    if (undo.isPerformingUndoRedo())
+        return;
+
+    if (openGestures.load() > 0)
+    {
+        cutStepHeldOpenTooLong();
+        return;
+    }
+
+    if (batchOpen)
         return;
 
     undo.beginNewTransaction();
     batchOpen = true;
     triggerAsyncUpdate();
+}
+
+// A gesture's changes of one parameter merge into one change of the step; only changes of other
+// parameters made meanwhile, by the host or by mapped controllers, make the step grow. The undo
+// manager never trims the step it is adding to, so a gesture that never ends (a control gone
+// mid-drag) would let that step grow for good: past the bound, the next changes begin a step of
+// their own, as they would without the gesture.
+void UndoStepGrouper::cutStepHeldOpenTooLong()
+{
+    if (undo.getNumActionsInCurrentTransaction() >= maxChangesInAGestureStep)
+        undo.beginNewTransaction();
 }
 
 // The batch ends when the message loop takes over again.

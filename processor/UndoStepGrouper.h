@@ -10,7 +10,8 @@
 // and outside gestures one per batch of changes that the tree state writes at once (host
 // automation, mapped controllers). Without it every change after the last gesture would pile into
 // that gesture's transaction, which the undo manager's limits never trim, and one undo would take
-// back all of it.
+// back all of it. For the same reason a gesture's step takes at most as many changes as one write
+// of every parameter makes, so that a gesture that never ends cannot hold its step open for good.
 class UndoStepGrouper : private juce::ValueTree::Listener,
                         private juce::AudioProcessorParameter::Listener,
                         private juce::AsyncUpdater
@@ -30,9 +31,11 @@ private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void handleAsyncUpdate() override;
+    void cutStepHeldOpenTooLong();
 
     juce::AudioProcessorValueTreeState& state;
     juce::UndoManager& undo;
+    const int maxChangesInAGestureStep; // as many as one write of every parameter makes
     std::atomic<int> openGestures { 0 };
     bool batchOpen = false; // message thread only
 

@@ -7,9 +7,11 @@
 #include "Watchdog.h"
 #include "tests/unit/MessagePump.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <iostream>
+#include <limits>
 
 namespace
 {
@@ -21,6 +23,7 @@ constexpr int blockSize = 512;
 constexpr int eventGapMilliseconds = 40;
 constexpr int dragSegments = 20;
 constexpr int comeUpMilliseconds = 10000;
+constexpr int audioBlocksPerAutomationRound = 2;
 
 double processCpuMilliseconds()
 {
@@ -40,12 +43,20 @@ EditorCommand::EditorCommand (const HostArguments& parsedArguments, PluginLoader
 int EditorCommand::watchdogMilliseconds() const
 {
     // Loading and opening, then every step with its settle time and a generous allowance for the
-    // step itself; a reopen counts as a close and an open per cycle.
+    // step itself; a reopen counts as a close and an open per cycle, an automation round as half a second.
+    using Kind = HostArguments::EditorStep::Kind;
     const auto perStep = arguments.settleMilliseconds + 10000;
     auto total = 60000 + perStep;
 
     for (const auto& step : arguments.editorSteps)
-        total += step.kind == HostArguments::EditorStep::Kind::reopen ? 2 * perStep * step.count : perStep;
+    {
+        if (step.kind == Kind::reopen)
+            total += 2 * perStep * step.count;
+        else if (step.kind == Kind::automate)
+            total += perStep + 500 * step.count;
+        else
+            total += perStep;
+    }
 
     return total;
 }
@@ -106,6 +117,12 @@ void EditorCommand::closeEditor()
     window->clearContentComponent();
     editor.reset();
     window.reset();
+
+    if (buttonHeld)
+    {
+        xServer.releaseButton();
+        buttonHeld = false;
+    }
 }
 
 void EditorCommand::settle (const juce::String& afterWhat)
@@ -134,6 +151,8 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::type: type (step.text); break;
         case Kind::snapshot: snapshot (step.file); break;
         case Kind::reopen: reopen (step.count); break;
+        case Kind::hold: hold (step.from, step.to); break;
+        case Kind::automate: automate (step.count); break;
     }
 }
 
@@ -172,9 +191,18 @@ void EditorCommand::click (juce::Point<int> position, int clicks)
 
 void EditorCommand::drag (juce::Point<int> from, juce::Point<int> to)
 {
+    hold (from, to);
+    xServer.releaseButton();
+    buttonHeld = false;
+    pumpMessagesFor (eventGapMilliseconds);
+}
+
+void EditorCommand::hold (juce::Point<int> from, juce::Point<int> to)
+{
     xServer.movePointer (toScreen (from));
     pumpMessagesFor (eventGapMilliseconds);
     xServer.pressButton();
+    buttonHeld = true;
     pumpMessagesFor (eventGapMilliseconds);
 
     // In steps, as a hand moves, so that the editor sees a drag rather than a jump.
@@ -184,9 +212,53 @@ void EditorCommand::drag (juce::Point<int> from, juce::Point<int> to)
         xServer.movePointer (toScreen (from + ((to - from).toFloat() * fraction).roundToInt()));
         pumpMessagesFor (eventGapMilliseconds / 2);
     }
+}
 
-    xServer.releaseButton();
-    pumpMessagesFor (eventGapMilliseconds);
+// As a host plays automation of every parameter: new values each round, each round taken in by
+// audio while the message loop runs. The heap is measured in bytes in use, which unlike the
+// process's resident size moves only with what is allocated and kept; the least of the last rounds
+// of each half leaves out what happens to be in flight at one moment.
+void EditorCommand::automate (int rounds)
+{
+    juce::Random random (rounds);
+    const int half = rounds / 2;
+    const int measuredRounds = juce::jmax (1, half / 10);
+    std::size_t heapAtHalf = std::numeric_limits<std::size_t>::max();
+    std::size_t heapAtEnd = heapAtHalf;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (auto* parameter : instance->getParameters())
+        {
+            // What a format's client adds from its bypass on is the client's, not the plug-in's.
+            if (parameter == instance->getBypassParameter())
+                break;
+
+            parameter->setValue (random.nextFloat());
+        }
+
+        waitForAudioBlocks (audioBlocksPerAutomationRound);
+
+        auto& heap = round < half ? heapAtHalf : heapAtEnd;
+        if (round % half >= half - measuredRounds)
+            heap = juce::jmin (heap, mallinfo2().uordblks);
+    }
+
+    automationHeapGrowth = (long) heapAtEnd - (long) heapAtHalf;
+}
+
+void EditorCommand::waitForAudioBlocks (int count)
+{
+    const auto target = audio->blocksProcessed() + count;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) comeUpMilliseconds;
+
+    while (audio->blocksProcessed() < target)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError ("the audio thread processed no block");
+
+        pumpMessagesFor (1);
+    }
 }
 
 void EditorCommand::type (const juce::String& text)
@@ -230,6 +302,9 @@ juce::String EditorCommand::resultJson (juce::Rectangle<int> editorSize)
     result->setProperty ("editorHeight", editorSize.getHeight());
     result->setProperty ("programName", instance->getProgramName (instance->getCurrentProgram()));
     result->setProperty ("parameters", PluginInfo::describeParameters (*instance));
+
+    if (automationHeapGrowth.has_value())
+        result->setProperty ("automationHeapGrowth", (juce::int64) *automationHeapGrowth);
 
     return juce::JSON::toString (juce::var (result.release())) + "\n";
 }

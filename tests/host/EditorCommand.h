@@ -8,6 +8,8 @@
 #include "ReservedStdout.h"
 #include "XServer.h"
 
+#include <optional>
+
 // zylkrin-host editor PLUGIN [steps]: loads the plug-in, applies the settings, keeps audio running
 // and opens the plug-in's editor in a window of the host's own. Then it runs the steps in the order
 // given (host resizes, real clicks, drags and key presses through the X server, snapshots of the
@@ -31,6 +33,9 @@ private:
     void resize (int width, int height);
     void click (juce::Point<int> position, int clicks);
     void drag (juce::Point<int> from, juce::Point<int> to);
+    void hold (juce::Point<int> from, juce::Point<int> to);
+    void automate (int rounds);
+    void waitForAudioBlocks (int count);
     void type (const juce::String& text);
     void snapshot (const juce::File& file);
     void reopen (int cycles);
@@ -50,4 +55,8 @@ private:
     std::unique_ptr<LiveAudio> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
+
+    // A --hold leaves the button down until the editor has closed.
+    bool buttonHeld = false;
+    std::optional<long> automationHeapGrowth;
 };

@@ -16,7 +16,10 @@ const char* const usage =
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
-    "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf";
+    "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]...\n"
+    "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
+    "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
+    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -142,7 +145,7 @@ bool HostArguments::allowsOption (const juce::String& option) const
     {
         case Command::info: return false;
         case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
-                                                         "--snapshot", "--reopen", "--wait" }
+                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate" }
             .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
@@ -199,10 +202,10 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.kind = option == "--click" ? EditorStep::Kind::click : EditorStep::Kind::doubleClick;
         step.from = { xy[0], xy[1] };
     }
-    else if (option == "--drag")
+    else if (option == "--drag" || option == "--hold")
     {
         const auto xy = parseCoordinates (value, option, 4);
-        step.kind = EditorStep::Kind::drag;
+        step.kind = option == "--drag" ? EditorStep::Kind::drag : EditorStep::Kind::hold;
         step.from = { xy[0], xy[1] };
         step.to = { xy[2], xy[3] };
     }
@@ -227,6 +230,11 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.kind = EditorStep::Kind::reopen;
         step.count = parseInteger (value, option, 1, 1000);
     }
+    else if (option == "--automate")
+    {
+        step.kind = EditorStep::Kind::automate;
+        step.count = parseInteger (value, option, 2, 1000000);
+    }
 
     editorSteps.push_back (step);
 }
@@ -244,6 +252,8 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::type: return "--type " + text.replace ("\n", "\\n").quoted();
         case Kind::snapshot: return "--snapshot " + file.getFullPathName();
         case Kind::reopen: return "--reopen " + juce::String (count);
+        case Kind::hold: return "--hold " + point (from) + "," + point (to);
+        case Kind::automate: return "--automate " + juce::String (count);
     }
 
     return {};

@@ -37,13 +37,15 @@ public:
             drag,
             type,
             snapshot,
-            reopen
+            reopen,
+            hold,
+            automate
         };
 
         Kind kind = Kind::click;
-        juce::Point<int> from, to; // click and double click use from; drag from and to
+        juce::Point<int> from, to; // click and double click use from; drag and hold from and to
         int width = 0, height = 0; // resize
-        int count = 0;             // reopen
+        int count = 0;             // reopen; automate: rounds
         juce::String text;         // type
         juce::File file;           // snapshot
 

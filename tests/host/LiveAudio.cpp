@@ -38,6 +38,7 @@ void LiveAudio::run()
         fillWithSine (block);
         instance.processBlock (block, noMidi);
         noMidi.clear();
+        ++blocks;
 
         // Paced by the clock, as a sound card would pace it; after a stall it starts afresh
         // rather than catching up in a burst.

@@ -189,6 +189,47 @@ TEST_F (EditorPageTest, ADoubleClickSetsEveryKnobsParameterBackToItsDefault)
     }
 }
 
+// Counts the gestures that begin and end on one parameter, as a host hears of them.
+class GestureCount : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+
+    int begun = 0, ended = 0;
+
+private:
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+TEST_F (EditorPageTest, ClosingTheEditorMidDragEndsTheGestureOfEveryKnob)
+{
+    for (const bool released : { false, true })
+    {
+        for (const auto& k : SubComponentProbe::knobs())
+        {
+            SCOPED_TRACE (juce::String (k.parameterId) + (released ? ", released" : ", held"));
+            auto page = openEditor();
+            auto& knob = SubComponentProbe (*page).knob (k.member);
+            const GestureCount gestures (parameter (k.parameterId));
+            const auto centre = knob.getLocalBounds().getCentre().toFloat();
+
+            knob.mouseDown (EditorRendering::mouseEvent (knob, centre));
+            knob.mouseDrag (EditorRendering::mouseEvent (knob, centre.translated (0.0f, -30.0f)));
+            if (released)
+                knob.mouseUp (EditorRendering::mouseEvent (knob, centre.translated (0.0f, -30.0f)));
+            EXPECT_EQ (gestures.ended, released ? 1 : 0);
+
+            page.reset();
+            EXPECT_EQ (gestures.begun, 1);
+            EXPECT_EQ (gestures.ended, 1);
+        }
+    }
+}
+
 TEST_F (EditorPageTest, KnobsShowTheirParametersTextExceptTheTwoShelfKnobs)
 {
     for (const auto& k : SubComponentProbe::knobs())

@@ -251,6 +251,29 @@ TEST_F (UndoSteps, HoursOfAutomationKeepTheHistoryWithinItsLimits)
     EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
 }
 
+TEST_F (UndoSteps, AGestureThatNeverEndsHoldsNoStepBeyondOneWriteOfEveryParameter)
+{
+    juce::Random random (5);
+    attachments["drive"]->beginGesture();
+    attachments["drive"]->setValueAsPartOfGesture (0.5f);
+
+    for (int write = 0; write < 500; ++write)
+        automateEveryParameter (random);
+    const int stepsAfterTenSeconds = undoableSteps();
+    const auto heapAfterTenSeconds = mallinfo2().uordblks;
+
+    for (int write = 500; write < 5000; ++write)
+        automateEveryParameter (random);
+
+    EXPECT_LE (processor->params->undoManager.getNumActionsInCurrentTransaction(), 21);
+    EXPECT_LE (undoableSteps(), 101);
+    EXPECT_EQ (undoableSteps(), stepsAfterTenSeconds);
+    EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
+
+    // A parameter must not go with a gesture still open.
+    attachments["drive"]->endGesture();
+}
+
 TEST_F (UndoSteps, NothingToUndoOrRedoChangesNothing)
 {
     processor->redo();
