@@ -3,6 +3,8 @@
 // folders with 20 presets each): the scan on the list's worker thread, the take-over of its result on
 // the message thread, one search keystroke, a click on a column header and the soundbank list for the
 // chips. Everything but the scan must fit in a frame (16 ms); the scan should take under a second.
+// BM_ScanOnWorkerDeepTree scans a chain of 250 to 1,000 nested folders with one preset each: its time
+// should grow in step with the depth (the fitted complexity close to N), never with its square.
 #include "presets/ZylPresetListBox.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +80,46 @@ void scanToTakeOver (ZylPresetListBox& list)
     list.loadPresetFolder ("zylkrin");
     list.waitForScanJobs (60000);
     list.handleUpdateNowIfNeeded();
+}
+
+// "d/d/d/..." as deep as asked, with one preset in every folder, removed when the benchmark ends.
+struct DeepPresetTree
+{
+    explicit DeepPresetTree (int depth)
+    {
+        auto folder = root;
+
+        for (int level = 0; level < depth; ++level)
+        {
+            folder = folder.getChildFile ("d");
+            folder.createDirectory();
+            folder.getChildFile ("Preset.zylkrin").replaceWithText (presetText (0, 0, level), false, false, nullptr);
+        }
+    }
+
+    ~DeepPresetTree() { root.deleteRecursively(); }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                .getNonexistentChildFile ("zylkrin-bench-deep", {}, false);
+};
+
+void BM_ScanOnWorkerDeepTree (benchmark::State& state)
+{
+    const DeepPresetTree tree ((int) state.range (0));
+    ZylPresetListBox list (tree.root.getFullPathName(), 0.75f);
+
+    for (auto _ : state)
+    {
+        list.loadPresetFolder ("zylkrin");
+        list.waitForScanJobs (600000);
+
+        state.PauseTiming();
+        list.handleUpdateNowIfNeeded();
+        state.ResumeTiming();
+    }
+
+    state.SetComplexityN (state.range (0));
+    state.counters["presets"] = (double) list.allPresets.size();
 }
 
 void BM_ScanOnWorker (benchmark::State& state)
@@ -171,6 +213,7 @@ void BM_SoundbanksForChips (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ScanOnWorker)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_ScanOnWorkerDeepTree)->Arg (250)->Arg (500)->Arg (1000)->Complexity()->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_StartScanOnMessageThread)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_TakeOverOnMessageThread)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_SearchKeystroke)->Unit (benchmark::kMillisecond);

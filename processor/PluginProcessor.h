@@ -75,7 +75,8 @@ private:
     void muteEngineWhileLoading();
     void setParametersToDefaults();
     void setParametersFromXml (const juce::XmlElement& xml);
-    static ControllerMap storedControllerMap (const juce::XmlElement& xml);
+    ControllerMap storedControllerMap (const juce::XmlElement& xml) const;
+    juce::AudioProcessorParameterWithID* parameterWithId (const juce::String& id) const;
     void migrateFromVersion (int version);
     void setParameterFromOwnValue (const juce::String& id, float (*convert) (float));
 

@@ -9,6 +9,10 @@
 // and 522 at y 441.
 #include "EditorSessionFixtures.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 namespace
 {
 const std::string browserIcon = "306,18";
@@ -168,6 +172,36 @@ TEST_P (PresetBrowserSessionTest, ReloadRescansThePresetFolder)
     ASSERT_TRUE (presetFolder().getChildFile ("Fresh.zylkrin").existsAsFile());
     EXPECT_EQ (shownRows (snapshot ("before.png")), 3);
     EXPECT_EQ (shownRows (snapshot ("after.png")), 4);
+}
+
+// Names that are not UTF-8, as an archive from an older system unpacks them (Latin-1 "Voil\xe0 deux",
+// "\xc0 la carte", a broken four-byte sequence), as preset files and as folders holding presets. The
+// arrows, the menu, the browser's scan and the save dialog's file list pass them by; the presets with
+// proper names stay listed and loadable.
+TEST_P (PresetBrowserSessionTest, NamesThatAreNotUtf8AreSkippedEverywhere)
+{
+    makeBankedPresets();
+    const auto preset = bankedPreset ("Mine/Pads/A").loadFileAsString().toStdString();
+
+    for (const std::string bad : { "Voil\xe0 deux", "\xc0 la carte", "\xf0\x28\x8c\x28" })
+    {
+        for (const auto& folder : { presetFolder(), presetFolder().getChildFile ("Mine/Pads") })
+        {
+            const auto path = folder.getFullPathName().toStdString() + "/" + bad;
+            std::ofstream (path + ".zylkrin") << preset;
+            ASSERT_EQ (::mkdir (path.c_str(), 0755), 0) << path;
+            std::ofstream (path + "/Inside.zylkrin") << preset;
+        }
+    }
+
+    const std::string rightArrow = "273,19", presetBar = "150,19";
+    const auto json = session ({ "--click", rightArrow, "--click", browserIcon, "--snapshot", path ("browser.png"),
+                                 "--click", closeButton, "--click", saveIcon, "--click", dialogFileNameField, "--type",
+                                 "Fresh\n", "--click", presetBar, "--wait", "300" });
+
+    EXPECT_EQ (shownRows (snapshot ("browser.png")), 3) << "A, B and C";
+    EXPECT_NEAR (valueOf (json, volumeIndex), 0.1, 1.0e-6) << "the right arrow loaded A, the tree's first preset";
+    EXPECT_TRUE (presetFolder().getChildFile ("Fresh.zylkrin").existsAsFile());
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
