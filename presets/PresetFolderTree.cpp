@@ -196,14 +196,16 @@ juce::Array<juce::File> PresetFolderTree::allPresetFilesBelow (const juce::File&
 juce::File PresetFolderTree::firstFileNamed (const juce::File& top, const juce::String& fileName)
 {
     juce::File first;
-    walk (top, [&fileName] (const juce::String& name) { return name == fileName; }, {},
-          [&first] (const juce::Array<juce::File>& files) {
-              if (files.isEmpty())
-                  return true;
+    const auto hasTheName = [&fileName] (const juce::String& name) { return name == fileName; };
+    const auto takeTheFirst = [&first] (const juce::Array<juce::File>& files) {
+        if (files.isEmpty())
+            return true;
 
-              first = files.getFirst();
-              return false;
-          });
+        first = files.getFirst();
+        return false;
+    };
+
+    walk (top, hasTheName, {}, takeTheFirst);
     return first;
 }
 

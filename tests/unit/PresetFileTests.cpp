@@ -372,15 +372,14 @@ TEST_F (PresetFiles, ControllerEntriesAreReadLeniently)
 TEST_F (PresetFiles, ControllerEntriesForNoParameterAreDroppedFromFilesAndStates)
 {
     const auto hugeId = juce::String::repeatedString ("x", 1024 * 1024);
-    const juce::String entries = "<midimap>"
-                                 "<map param=\"" + hugeId + "\" controllernumber=\"1\"/>"
-                                 "<map param=\"nonexistent\" controllernumber=\"2\"/>"
-                                 "<map param=\"Volume\" controllernumber=\"3\"/>"
-                                 "<map param=\"\" controllernumber=\"4\"/>"
-                                 "<map controllernumber=\"5\"/>"
-                                 "<map param=\"bits\" controllernumber=\"6\"/>"
-                                 "<map param=\"unknown\" controllernumber=\"7\"/>"
-                                 "</midimap>";
+    const auto entries = "<midimap><map param=\"" + hugeId + "\" controllernumber=\"1\"/>"
+                         + juce::String (R"(<map param="nonexistent" controllernumber="2"/>)"
+                                         R"(<map param="Volume" controllernumber="3"/>)"
+                                         R"(<map param="" controllernumber="4"/>)"
+                                         R"(<map controllernumber="5"/>)"
+                                         R"(<map param="bits" controllernumber="6"/>)"
+                                         R"(<map param="unknown" controllernumber="7"/>)"
+                                         "</midimap>");
     const std::map<int, juce::String> merged { { 6, "bits" }, { 7, "drive" } };
 
     mapController (7, "drive");

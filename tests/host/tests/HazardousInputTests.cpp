@@ -5,6 +5,7 @@
 // hangs or crashes, and what can be read is read.
 #include "HostTest.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -25,6 +26,21 @@ juce::MemoryBlock toBinaryXml (const juce::XmlElement& xml)
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+// The volume parameter's value in an info JSON; NaN when the host printed none, so that a failed
+// run fails the comparison instead of the test program.
+double volumeOf (const juce::var& json)
+{
+    const auto parameters = json.getProperty ("parameters", juce::var());
+    return parameters.isArray() && parameters.size() > volumeIndex ? (double) parameters[volumeIndex]["value"]
+                                                                   : std::nan ("");
+}
+
+void setBigEndianAt (juce::MemoryBlock& block, size_t offset, juce::uint32 value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        block[offset + i] = (char) (value >> (24 - 8 * i));
 }
 
 std::unique_ptr<juce::XmlElement> fromBinaryXml (const juce::MemoryBlock& block)
@@ -51,17 +67,32 @@ protected:
                                            + midimap + "</ZYL-Krin>\r\n"));
     }
 
-    // A state file for the deliverable that hands the plug-in the given state of its own. The
-    // framework's VST3 hosting keeps the component state in an XML document of its own; the given
-    // state goes in place of the one the built VST3 saved, as a project would carry it.
+    // A state file for the deliverable that hands the plug-in the given state of its own, as a
+    // project would carry it. The framework's VST3 hosting keeps the component state in an XML
+    // document of its own, its VST2 hosting in a bank (a 160-byte header with the chunk's size at
+    // 156); the given state takes the place of the one the built plug-in saved.
     juce::File stateFileHolding (const Deliverable& deliverable, const juce::MemoryBlock& componentState)
     {
         juce::MemoryBlock document (componentState);
+        const juce::String format (deliverable.format);
+        juce::MemoryBlock saved;
 
-        if (juce::String (deliverable.format) == "VST3")
+        if (format != "CLAP")
         {
-            juce::MemoryBlock saved;
             EXPECT_TRUE (saveState (deliverable.path, {}).loadFileAsData (saved));
+        }
+
+        if (format == "VST2")
+        {
+            EXPECT_GE (saved.getSize(), 160u);
+            document = juce::MemoryBlock (saved.getData(), 160);
+            setBigEndianAt (document, 156, (juce::uint32) componentState.getSize());
+            setBigEndianAt (document, 4, (juce::uint32) (152 + componentState.getSize()));
+            document.append (componentState.getData(), componentState.getSize());
+        }
+
+        if (format == "VST3")
+        {
             auto xml = fromBinaryXml (saved);
             auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
 
@@ -146,8 +177,7 @@ TEST_P (FolderLinkTest, ConstructionFinishesAndLoadsTheDefaultPreset)
         SCOPED_TRACE (link.name);
         linkInThePresetFolder (link);
 
-        const auto parameters = parameterList (infoWithinTimeLimit (GetParam()));
-        EXPECT_NEAR ((double) parameters[volumeIndex]["value"], 0.125, 1.0e-6);
+        EXPECT_NEAR (volumeOf (infoWithinTimeLimit (GetParam())), 0.125, 1.0e-6);
 
         presetFolder().getChildFile ("A link").deleteFile();
         presetFolder().getChildFile ("Z link").deleteFile();
@@ -190,7 +220,7 @@ TEST_P (ControllerMapEntryTest, EntriesForNoParameterAreDroppedFromThePresetAndT
 
     const auto json = loadState (GetParam().path, stateFileHolding (GetParam(), pluginState));
 
-    EXPECT_NEAR ((double) parameterList (json)[volumeIndex]["value"], 0.125, 1.0e-6);
+    EXPECT_NEAR (volumeOf (json), 0.125, 1.0e-6);
     EXPECT_LT ((juce::int64) json["stateBytes"], 64 * 1024);
 }
 
@@ -225,8 +255,7 @@ protected:
     juce::MemoryBlock withBigEndianAt (size_t offset, juce::uint32 value) const
     {
         auto copy = component;
-        for (int i = 0; i < 4; ++i)
-            copy[offset + (size_t) i] = (char) (value >> (24 - 8 * i));
+        setBigEndianAt (copy, offset, value);
         return copy;
     }
 
@@ -265,7 +294,7 @@ TEST_F (DamagedVst3StateTest, DamagedFramingLoadsNothingAndTheHostCarriesOn)
     {
         SCOPED_TRACE (name);
         const auto json = loadComponentState (crafted);
-        EXPECT_NEAR ((double) parameterList (json)[volumeIndex]["value"], volumeDefault, 1.0e-6);
+        EXPECT_NEAR (volumeOf (json), volumeDefault, 1.0e-6);
     }
 }
 
@@ -290,7 +319,7 @@ TEST_F (DamagedVst3StateTest, ImpossibleSizesAroundTheOwnStateStillLoadIt)
     {
         SCOPED_TRACE (name);
         const auto json = loadComponentState (crafted);
-        EXPECT_NEAR ((double) parameterList (json)[volumeIndex]["value"], 0.25, 1.0e-6);
+        EXPECT_NEAR (volumeOf (json), 0.25, 1.0e-6);
     }
 }
 } // namespace

@@ -199,9 +199,10 @@ TEST_P (PresetBrowserSessionTest, NamesThatAreNotUtf8AreSkippedEverywhere)
                                  "--click", closeButton, "--click", saveIcon, "--click", dialogFileNameField, "--type",
                                  "Fresh\n", "--click", presetBar, "--wait", "300" });
 
+    ASSERT_TRUE (parameterList (json).isArray()) << "the session failed";
     EXPECT_EQ (shownRows (snapshot ("browser.png")), 3) << "A, B and C";
     EXPECT_NEAR (valueOf (json, volumeIndex), 0.1, 1.0e-6) << "the right arrow loaded A, the tree's first preset";
-    EXPECT_TRUE (presetFolder().getChildFile ("Fresh.zylkrin").existsAsFile());
+    EXPECT_TRUE (bankedPreset ("Mine/Pads/Fresh").existsAsFile()) << "saved beside A, the current preset";
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
