@@ -3,25 +3,64 @@
 
 #include "presets/FileSystemName.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace
 {
 namespace fs = std::filesystem;
 
+struct FolderEntry
+{
+    std::string name;   // the bytes as the disk has them
+    bool isDirectory;   // after following links
+    bool isRegularFile; // after following links
+    bool isLink;
+};
+
 // Calls visit for every entry of the folder; an unreadable or missing folder has none. The entry's
-// type comes with the listing, so a plain file or folder costs no further system call.
+// type comes with the listing, so a plain file or folder costs no further system call; a link is
+// followed by a look-up relative to the open folder, whose cost does not grow with the folder's depth.
 template <typename Visit>
 void forEachEntry (const juce::File& folder, Visit&& visit)
 {
-    std::error_code error;
-    fs::directory_iterator entry (folder.getFullPathName().toStdString(), fs::directory_options::skip_permission_denied,
-                                  error);
+    DIR* const listing = ::opendir (folder.getFullPathName().toRawUTF8());
 
-    for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
-        visit (*entry);
+    if (listing == nullptr)
+        return;
+
+    while (const auto* entry = ::readdir (listing))
+    {
+        const std::string name (entry->d_name);
+
+        if (name == "." || name == "..")
+            continue;
+
+        FolderEntry found { name, entry->d_type == DT_DIR, entry->d_type == DT_REG, entry->d_type == DT_LNK };
+
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat target;
+            const bool resolves = ::fstatat (::dirfd (listing), entry->d_name, &target, 0) == 0;
+            found.isDirectory = resolves && S_ISDIR (target.st_mode);
+            found.isRegularFile = resolves && S_ISREG (target.st_mode);
+
+            struct stat itself;
+            if (entry->d_type == DT_UNKNOWN)
+                found.isLink = ::fstatat (::dirfd (listing), entry->d_name, &itself, AT_SYMLINK_NOFOLLOW) == 0
+                               && S_ISLNK (itself.st_mode);
+        }
+
+        visit (found);
+    }
+
+    ::closedir (listing);
 }
 } // namespace
 
@@ -55,22 +94,20 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
     juce::Array<juce::File> folders;
     juce::StringArray linkNames;
 
-    forEachEntry (folder, [&] (const fs::directory_entry& entry) {
-        const auto name = FileSystemName::toString (entry.path().filename().native());
+    forEachEntry (folder, [&] (const FolderEntry& entry) {
+        const auto name = FileSystemName::toString (entry.name);
 
         if (! name)
             return;
 
-        std::error_code error;
-
-        if (entry.is_directory (error))
+        if (entry.isDirectory)
         {
             folders.add (juce::File (folderPrefix + *name));
 
-            if (entry.is_symlink (error))
+            if (entry.isLink)
                 linkNames.add (*name);
         }
-        else if (acceptsFile (*name) && entry.is_regular_file (error))
+        else if (entry.isRegularFile && acceptsFile (*name))
         {
             listing.files.add (juce::File (folderPrefix + *name));
         }
