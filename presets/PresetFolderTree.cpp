@@ -79,12 +79,6 @@ juce::Array<juce::File> PresetFolderTree::presetFilesIn (const juce::File& folde
     return listFolder (folder, {}, extensionFilter (extension)).files;
 }
 
-std::vector<PresetFolderTree::Subfolder> PresetFolderTree::subfoldersOf (const juce::File& folder,
-                                                                         const juce::String& folderRealPath)
-{
-    return listFolder (folder, folderRealPath, [] (const juce::String&) { return false; }).subfolders;
-}
-
 PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder, const juce::String& folderRealPath,
                                                         const NameFilter& acceptsFile)
 {

@@ -59,13 +59,11 @@ public:
     // The regular files of the folder whose extension is the given one, in any letter case, sorted.
     static juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension);
 
-    // The folder's subfolders, sorted; folderRealPath is the folder's own real path.
-    static std::vector<Subfolder> subfoldersOf (const juce::File& folder, const juce::String& folderRealPath);
-
     // Accepts the names that end in "." + the extension, in any letter case, as when a preset is saved.
     static NameFilter extensionFilter (const juce::String& extension);
 
-    // The folder's accepted files and its subfolders from a single reading; folderRealPath as above.
+    // The folder's accepted files and its subfolders from a single reading; folderRealPath is the
+    // folder's own real path.
     static Listing listFolder (const juce::File& folder, const juce::String& folderRealPath, const NameFilter& acceptsFile);
 
     // Walks the tree below top depth-first in natural order, handing visit the accepted files of each

@@ -276,6 +276,27 @@ TEST_F (StartUpSearchBudget, TheThousandAndFirstSubfolderIsNot)
     EXPECT_EQ (processor->getProgramFullPath(), "");
 }
 
+// What keeps a walk linear in the tree: a folder that is no link gets its real path from its parent's
+// without a look at the disk (which would resolve every level of the path again); only a link is
+// resolved. The parent's real path given here is made up, so any look at the disk would show.
+TEST (PresetFolderListing, OnlyALinkIsResolvedOnTheDisk)
+{
+    ScopedTestHome home;
+    const auto folder = home.get().getChildFile ("top");
+    ASSERT_TRUE (folder.getChildFile ("Plain").createDirectory());
+    ASSERT_TRUE (home.get().getChildFile ("elsewhere").createDirectory());
+    ASSERT_TRUE (home.get().getChildFile ("elsewhere").createSymbolicLink (folder.getChildFile ("Linked"), true));
+
+    const auto listing = PresetFolderTree::listFolder (folder, "/made/up", [] (const juce::String&) { return true; });
+
+    ASSERT_EQ (listing.subfolders.size(), 2u);
+    EXPECT_EQ (listing.subfolders[0].folder.getFileName(), "Linked");
+    EXPECT_TRUE (listing.subfolders[0].isLink);
+    EXPECT_EQ (listing.subfolders[0].realPath, PresetFolderTree::realPathOf (home.get().getChildFile ("elsewhere")));
+    EXPECT_FALSE (listing.subfolders[1].isLink);
+    EXPECT_EQ (listing.subfolders[1].realPath, "/made/up/Plain");
+}
+
 // 1000 nested folders with a preset each: the browser's scan lists every one.
 TEST (DeepPresetTree, EveryLevelIsListed)
 {
