@@ -3,6 +3,10 @@
 // folders with 20 presets each): the scan on the list's worker thread, the take-over of its result on
 // the message thread, one search keystroke, a click on a column header and the soundbank list for the
 // chips. Everything but the scan must fit in a frame (16 ms); the scan should take under a second.
+// BM_ScanOnWorkerDeepTree scans a chain of 250 to 1,000 nested folders with one preset each. Each
+// preset's path is as long as its depth, so the time per preset ("perPreset") may grow with the depth
+// as far as the paths do (at most twofold per doubling); a walk or a path resolution repeated per
+// level would make it grow fourfold or more.
 #include "presets/ZylPresetListBox.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +82,47 @@ void scanToTakeOver (ZylPresetListBox& list)
     list.loadPresetFolder ("zylkrin");
     list.waitForScanJobs (60000);
     list.handleUpdateNowIfNeeded();
+}
+
+// "d/d/d/..." as deep as asked, with one preset in every folder, removed when the benchmark ends.
+struct DeepPresetTree
+{
+    explicit DeepPresetTree (int depth)
+    {
+        auto folder = root;
+
+        for (int level = 0; level < depth; ++level)
+        {
+            folder = folder.getChildFile ("d");
+            folder.createDirectory();
+            folder.getChildFile ("Preset.zylkrin").replaceWithText (presetText (0, 0, level), false, false, nullptr);
+        }
+    }
+
+    ~DeepPresetTree() { root.deleteRecursively(); }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                .getNonexistentChildFile ("zylkrin-bench-deep", {}, false);
+};
+
+void BM_ScanOnWorkerDeepTree (benchmark::State& state)
+{
+    const DeepPresetTree tree ((int) state.range (0));
+    ZylPresetListBox list (tree.root.getFullPathName(), 0.75f);
+
+    for (auto _ : state)
+    {
+        list.loadPresetFolder ("zylkrin");
+        list.waitForScanJobs (600000);
+
+        state.PauseTiming();
+        list.handleUpdateNowIfNeeded();
+        state.ResumeTiming();
+    }
+
+    state.counters["presets"] = (double) list.allPresets.size();
+    state.counters["perPreset"] = benchmark::Counter ((double) list.allPresets.size(),
+                                                      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ScanOnWorker (benchmark::State& state)
@@ -171,6 +216,7 @@ void BM_SoundbanksForChips (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ScanOnWorker)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_ScanOnWorkerDeepTree)->Arg (250)->Arg (500)->Arg (1000)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_StartScanOnMessageThread)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_TakeOverOnMessageThread)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_SearchKeystroke)->Unit (benchmark::kMillisecond);

@@ -22,9 +22,11 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
     if (callCounter++ >= PresetFolderTree::maxFolderListings)
         return;
 
-    addPresetItems (menu, itemPaths, folder, extension, currentPath, itemCounter);
+    const auto listing = PresetFolderTree::listFolder (folder, walk[walk.size() - 1],
+                                                       PresetFolderTree::extensionFilter (extension));
+    addPresetItems (menu, itemPaths, listing.files, currentPath, itemCounter);
 
-    for (const auto& subfolder : PresetFolderTree::subfoldersOf (folder, walk[walk.size() - 1]))
+    for (const auto& subfolder : listing.subfolders)
     {
         juce::PopupMenu submenu;
         const auto path = subfolder.folder.getFullPathName();
@@ -43,10 +45,10 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
 }
 
 void PopupMenuPresets::addPresetItems (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
-                                       const juce::File& folder, const juce::String& extension,
-                                       const juce::String& currentPath, int& itemCounter)
+                                       const juce::Array<juce::File>& files, const juce::String& currentPath,
+                                       int& itemCounter)
 {
-    for (const auto& file : PresetFolderTree::presetFilesIn (folder, extension))
+    for (const auto& file : files)
     {
         const int itemId = firstPresetItemId + itemCounter++;
         const auto path = file.getFullPathName();

@@ -26,6 +26,6 @@ private:
                                  const juce::String& folderPath, const juce::String& extension,
                                  const juce::String& currentPath, int& callCounter, int& itemCounter,
                                  PresetFolderTree::WalkPath& walk);
-    static void addPresetItems (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths, const juce::File& folder,
-                                const juce::String& extension, const juce::String& currentPath, int& itemCounter);
+    static void addPresetItems (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
+                                const juce::Array<juce::File>& files, const juce::String& currentPath, int& itemCounter);
 };

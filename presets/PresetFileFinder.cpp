@@ -7,43 +7,23 @@ juce::Array<juce::File> PresetFileFinder::findAll (const juce::File& root, const
                                                    const std::function<bool()>& shouldStop)
 {
     juce::Array<juce::File> found;
-    PresetFolderTree::WalkPath walk;
 
     if (root.isDirectory())
-        collect (root, "*." + extension, shouldStop, walk, found);
+    {
+        // The wildcard is matched with case here, unlike the menu's.
+        const auto acceptsFile = [wildcard = "*." + extension] (const juce::String& name) {
+            return name.matchesWildcard (wildcard, false);
+        };
+        const PresetFolderTree::WalkLimits limits { PresetFolderTree::unlimitedFolderListings, shouldStop };
+
+        PresetFolderTree::walk (root, acceptsFile, limits, [&found] (const juce::Array<juce::File>& files) {
+            found.addArray (files);
+            return true;
+        });
+    }
 
     sortNaturally (found);
     return found;
-}
-
-void PresetFileFinder::collect (const juce::File& folder, const juce::String& wildcard,
-                                const std::function<bool()>& shouldStop, PresetFolderTree::WalkPath& walk,
-                                juce::Array<juce::File>& found)
-{
-    if (shouldStop())
-        return;
-
-    walk.add (PresetFolderTree::realPathOf (folder));
-
-    // An unreadable folder lists nothing.
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto& child = entry.getFile();
-
-        if (entry.isDirectory())
-        {
-            const PresetFolderTree::Subfolder subfolder { child, PresetFolderTree::realPathOf (child), child.isSymbolicLink() };
-
-            if (! PresetFolderTree::leadsBackIntoWalk (subfolder, walk))
-                collect (child, wildcard, shouldStop, walk, found);
-        }
-        else if (child.getFileName().matchesWildcard (wildcard, false) && isRegularFile (child))
-        {
-            found.add (child);
-        }
-    }
-
-    walk.remove (walk.size() - 1);
 }
 
 void PresetFileFinder::sortNaturally (juce::Array<juce::File>& files)

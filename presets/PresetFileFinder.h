@@ -10,8 +10,8 @@
 // Finds the preset files below a folder the way the browser's scan lists them: every regular file at
 // any depth whose name ends in "." + the extension, compared with case; hidden files and folders
 // included; folder links followed except those that lead back into the walk; sorted by full path in
-// natural order. Unlike the preset menu's walk, which runs at a click, this one runs on the scan's
-// worker thread and so lists the whole tree.
+// natural order. It is the preset menu's walk, but on the scan's worker thread, so it lists the whole
+// tree rather than the menu's folder budget.
 class PresetFileFinder
 {
 public:
@@ -27,8 +27,4 @@ public:
     // True for a regular file (after following links). Devices and pipes are no preset files:
     // opening a pipe blocks until a writer appears, and a device can deliver endless data.
     static bool isRegularFile (const juce::File& file);
-
-private:
-    static void collect (const juce::File& folder, const juce::String& wildcard, const std::function<bool()>& shouldStop,
-                         PresetFolderTree::WalkPath& walk, juce::Array<juce::File>& found);
 };

@@ -1,28 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetFolderTree.h"
 
+#include "presets/FileSystemName.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <string>
 #include <system_error>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-juce::String toJuce (const fs::path& path) { return juce::String (juce::CharPointer_UTF8 (path.c_str())); }
+struct FolderEntry
+{
+    std::string name;   // the bytes as the disk has them
+    bool isDirectory;   // after following links
+    bool isRegularFile; // after following links
+    bool isLink;
+};
 
 // Calls visit for every entry of the folder; an unreadable or missing folder has none. The entry's
-// type comes with the listing, so a plain file or folder costs no further system call.
+// type comes with the listing, so a plain file or folder costs no further system call; a link is
+// followed by a look-up relative to the open folder, whose cost does not grow with the folder's depth.
 template <typename Visit>
 void forEachEntry (const juce::File& folder, Visit&& visit)
 {
-    std::error_code error;
-    fs::directory_iterator entry (folder.getFullPathName().toStdString(), fs::directory_options::skip_permission_denied,
-                                  error);
+    DIR* const listing = ::opendir (folder.getFullPathName().toRawUTF8());
 
-    for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
-        visit (*entry);
+    if (listing == nullptr)
+        return;
+
+    while (const auto* entry = ::readdir (listing))
+    {
+        const std::string name (entry->d_name);
+
+        if (name == "." || name == "..")
+            continue;
+
+        FolderEntry found { name, entry->d_type == DT_DIR, entry->d_type == DT_REG, entry->d_type == DT_LNK };
+
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            struct stat target;
+            const bool resolves = ::fstatat (::dirfd (listing), entry->d_name, &target, 0) == 0;
+            found.isDirectory = resolves && S_ISDIR (target.st_mode);
+            found.isRegularFile = resolves && S_ISREG (target.st_mode);
+
+            struct stat itself;
+            if (entry->d_type == DT_UNKNOWN)
+                found.isLink = ::fstatat (::dirfd (listing), entry->d_name, &itself, AT_SYMLINK_NOFOLLOW) == 0
+                               && S_ISLNK (itself.st_mode);
+        }
+
+        visit (found);
+    }
+
+    ::closedir (listing);
 }
 } // namespace
 
@@ -31,70 +69,70 @@ bool PresetFolderTree::isUsableFolderPath (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path);
 }
 
+PresetFolderTree::NameFilter PresetFolderTree::extensionFilter (const juce::String& extension)
+{
+    return [pattern = "*." + extension] (const juce::String& name) { return name.matchesWildcard (pattern, true); };
+}
+
 juce::Array<juce::File> PresetFolderTree::presetFilesIn (const juce::File& folder, const juce::String& extension)
 {
-    auto files = presetFilesUnsorted (folder, extension);
-    sortNaturally (files, folder);
-    return files;
+    return listFolder (folder, {}, extensionFilter (extension)).files;
 }
 
-// The extension's case does not matter, as when a preset is saved.
-juce::Array<juce::File> PresetFolderTree::presetFilesUnsorted (const juce::File& folder, const juce::String& extension)
+PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder, const juce::String& folderRealPath,
+                                                        const NameFilter& acceptsFile)
 {
-    const auto pattern = "*." + extension;
-    juce::Array<juce::File> files;
-
-    forEachEntry (folder, [&] (const fs::directory_entry& entry) {
-        std::error_code error;
-        const auto name = toJuce (entry.path().filename());
-
-        if (name.matchesWildcard (pattern, true) && entry.is_regular_file (error))
-            files.add (juce::File (toJuce (entry.path())));
-    });
-
-    return files;
-}
-
-std::vector<PresetFolderTree::Subfolder> PresetFolderTree::subfoldersOf (const juce::File& folder,
-                                                                         const juce::String& folderRealPath)
-{
+    const auto folderPrefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+    const auto realPrefix = juce::File::addTrailingSeparator (folderRealPath);
+    Listing listing;
     juce::Array<juce::File> folders;
-    std::set<juce::String> links;
+    juce::StringArray linkNames;
 
-    forEachEntry (folder, [&] (const fs::directory_entry& entry) {
-        std::error_code error;
+    forEachEntry (folder, [&] (const FolderEntry& entry) {
+        const auto name = FileSystemName::toString (entry.name);
 
-        if (! entry.is_directory (error))
+        if (! name)
             return;
 
-        const juce::File subfolder (toJuce (entry.path()));
-        folders.add (subfolder);
+        if (entry.isDirectory)
+        {
+            folders.add (juce::File (folderPrefix + *name));
 
-        if (entry.is_symlink (error))
-            links.insert (subfolder.getFullPathName());
+            if (entry.isLink)
+                linkNames.add (*name);
+        }
+        else if (entry.isRegularFile && acceptsFile (*name))
+        {
+            listing.files.add (juce::File (folderPrefix + *name));
+        }
     });
 
+    sortNaturally (listing.files, folder);
     sortNaturally (folders, folder);
-
-    std::vector<Subfolder> subfolders;
-    subfolders.reserve ((size_t) folders.size());
+    listing.subfolders.reserve ((size_t) folders.size());
 
     for (const auto& subfolder : folders)
     {
         // A folder that is no link lies in its parent's real folder.
-        const bool isLink = links.count (subfolder.getFullPathName()) > 0;
-        const auto realPath = isLink ? realPathOf (subfolder) : folderRealPath + "/" + subfolder.getFileName();
-        subfolders.push_back ({ subfolder, realPath, isLink });
+        const auto name = subfolder.getFileName();
+        const bool isLink = linkNames.contains (name);
+        const auto realPath = isLink ? realPathOf (subfolder) : realPrefix + name;
+        listing.subfolders.push_back ({ subfolder, realPath, isLink });
     }
 
-    return subfolders;
+    return listing;
 }
 
 juce::String PresetFolderTree::realPathOf (const juce::File& folder)
 {
     std::error_code error;
     const auto real = fs::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? juce::String() : toJuce (real);
+
+    if (error)
+        return {};
+
+    // A real path through a folder whose name is not UTF-8 cannot be compared; it counts as unresolved.
+    return FileSystemName::toString (real.native()).value_or (juce::String());
 }
 
 bool PresetFolderTree::leadsBackIntoWalk (const Subfolder& subfolder, const WalkPath& walk)
@@ -138,34 +176,68 @@ void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce
         files.setUnchecked ((int) i, entries[i].file);
 }
 
+void PresetFolderTree::walk (const juce::File& top, const NameFilter& acceptsFile, const WalkLimits& limits,
+                             const FilesVisitor& visit)
+{
+    WalkPath walkPath { realPathOf (top) };
+    int listings = 0;
+    walkBelow (top, acceptsFile, limits, visit, walkPath, listings);
+}
+
+// walkPath ends with the folder's own real path. Returns false once the walk is to end.
+bool PresetFolderTree::walkBelow (const juce::File& folder, const NameFilter& acceptsFile, const WalkLimits& limits,
+                                  const FilesVisitor& visit, WalkPath& walkPath, int& listings)
+{
+    if (listings >= limits.maxFolderListings || (limits.shouldStop && limits.shouldStop()))
+        return false;
+
+    ++listings;
+    const auto listing = listFolder (folder, walkPath[walkPath.size() - 1], acceptsFile);
+
+    if (! visit (listing.files))
+        return false;
+
+    for (const auto& subfolder : listing.subfolders)
+    {
+        if (leadsBackIntoWalk (subfolder, walkPath))
+            continue;
+
+        walkPath.add (subfolder.realPath);
+        const bool goOn = walkBelow (subfolder.folder, acceptsFile, limits, visit, walkPath, listings);
+        walkPath.remove (walkPath.size() - 1);
+
+        if (! goOn)
+            return false;
+    }
+
+    return true;
+}
+
 juce::Array<juce::File> PresetFolderTree::allPresetFilesBelow (const juce::File& folder, const juce::String& extension)
 {
     juce::Array<juce::File> found;
-    WalkPath walk { realPathOf (folder) };
-    int listings = 0;
-    collectPresetFiles (folder, extension, walk, listings, found);
+    walk (folder, extensionFilter (extension), {}, [&found] (const juce::Array<juce::File>& files) {
+        found.addArray (files);
+        return true;
+    });
     sortNaturally (found, folder);
     return found;
 }
 
-// walk ends with the folder's own real path.
-void PresetFolderTree::collectPresetFiles (const juce::File& folder, const juce::String& extension, WalkPath& walk,
-                                           int& listings, juce::Array<juce::File>& found)
+juce::File PresetFolderTree::firstFileNamed (const juce::File& top, const juce::String& fileName)
 {
-    if (listings++ >= maxFolderListings)
-        return;
+    juce::File first;
+    const auto hasTheName = [&fileName] (const juce::String& name) { return name == fileName; };
+    const auto takeTheFirst = [&first] (const juce::Array<juce::File>& files) {
+        if (files.isEmpty())
+            return true;
 
-    found.addArray (presetFilesUnsorted (folder, extension));
+        first = files.getFirst();
+        return false;
+    };
 
-    for (const auto& subfolder : subfoldersOf (folder, walk[walk.size() - 1]))
-    {
-        if (leadsBackIntoWalk (subfolder, walk))
-            continue;
-
-        walk.add (subfolder.realPath);
-        collectPresetFiles (subfolder.folder, extension, walk, listings, found);
-        walk.remove (walk.size() - 1);
-    }
+    walk (top, hasTheName, {}, takeTheFirst);
+    return first;
 }
 
 juce::File PresetFolderTree::presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,

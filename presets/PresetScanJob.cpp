@@ -65,11 +65,8 @@ void PresetScanJob::applyFolderMetadata (PresetData& record)
 
     if (n >= 3)
     {
-        juce::String key;
-        for (int i = 0; i <= n - 2; ++i)
-            key << tokens[i] << " ";
-
-        record.soundbankKey = key.trim();
+        // Joined in one go: appending level by level would copy the growing key once per level.
+        record.soundbankKey = tokens.joinIntoString (" ", 0, n - 1).trim();
         record.soundbankLabel = tokens[n - 2];
         record.tagList = juce::StringArray (tokens[n - 1]);
     }

@@ -3,6 +3,7 @@
 
 #include "editor/PluginEditor.h"
 #include "engine/ConverterRate.h"
+#include "presets/PresetFolderTree.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -26,13 +27,13 @@ ZylAudioProcessor::ZylAudioProcessor()
 
 void ZylAudioProcessor::loadStartUpPreset()
 {
-    // Symbolic links are followed, but never round a loop, so a looping folder tree cannot hang start-up.
+    // The preset menu's walk, with its folder budget and its rule for links: this runs while the host
+    // waits for the plug-in, and a link to "/" or into a huge tree must not keep it waiting.
     const juce::File presetFolder (properties->getDefaultPresetDirectory());
-    const auto found = presetFolder.findChildFiles (juce::File::findFiles, true, "default." + presetFileNameExtension,
-                                                    juce::File::FollowSymlinks::noCycles);
+    const auto found = PresetFolderTree::firstFileNamed (presetFolder, "default." + presetFileNameExtension);
 
-    if (! found.isEmpty())
-        loadPreset (found.getFirst(), false);
+    if (found != juce::File())
+        loadPreset (found, false);
 }
 
 ZylAudioProcessor::~ZylAudioProcessor()
@@ -303,7 +304,12 @@ std::vector<float> ZylAudioProcessor::presetValues (const juce::XmlElement& xml)
     return values;
 }
 
-ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml)
+juce::AudioProcessorParameterWithID* ZylAudioProcessor::parameterWithId (const juce::String& id) const
+{
+    return dynamic_cast<juce::AudioProcessorParameterWithID*> (params->parameterMap[id]);
+}
+
+ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml) const
 {
     ControllerMap stored;
 
@@ -318,9 +324,12 @@ ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xm
                 continue;
 
             const int controller = PresetFileFormat::readInteger (entry->getStringAttribute ("controllernumber"));
+            auto* parameter = parameterWithId (entry->getStringAttribute ("param"));
 
-            if (ControllerMap::isController (controller))
-                stored.set (controller, entry->getStringAttribute ("param"));
+            // An entry for no parameter of this plug-in could never move anything, and once in the map
+            // it would be saved with every preset and host state for good, however large its id.
+            if (ControllerMap::isController (controller) && parameter != nullptr)
+                stored.set (controller, parameter->paramID);
         }
 
         break;

@@ -78,7 +78,8 @@ private:
     // the stored ones (defaults where absent), migrated from the element's version.
     std::vector<float> presetValues (const juce::XmlElement& xml);
     void setParameters (const std::vector<float>& values);
-    static ControllerMap storedControllerMap (const juce::XmlElement& xml);
+    ControllerMap storedControllerMap (const juce::XmlElement& xml) const;
+    juce::AudioProcessorParameterWithID* parameterWithId (const juce::String& id) const;
     void migrateFromVersion (std::vector<float>& values, int version);
     void convertValue (std::vector<float>& values, const juce::String& id, float (*convert) (float));
 

@@ -7,6 +7,9 @@
 
 #include "BinaryData.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 const juce::String missingPresetsDirectory ("enter presets directory path here!");
@@ -144,8 +147,20 @@ juce::String ZylPropertiesBase::getSettingsFolderPresetDirectory()
 
 bool ZylPropertiesBase::hasSubFolder (const juce::File& folder)
 {
-    const juce::RangedDirectoryIterator subFolders (folder, false, "*", juce::File::findDirectories);
-    return subFolders != juce::end (subFolders);
+    // Only the entries' types are asked for: a name is never turned into a string here, so a folder
+    // whose name is not UTF-8 counts as a subfolder like any other.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry (folder.getFullPathName().toStdString(), error);
+
+    for (; ! error && entry != fs::directory_iterator(); entry.increment (error))
+    {
+        std::error_code typeError; // a dangling link is no folder, and the listing goes on
+        if (entry->is_directory (typeError))
+            return true;
+    }
+
+    return false;
 }
 
 void ZylPropertiesBase::createFactoryPresets()

@@ -15,8 +15,17 @@ juce::String PluginInfo::toJson (juce::AudioPluginInstance& instance)
     info->setProperty ("acceptsMidi", instance.acceptsMidi());
     info->setProperty ("producesMidi", instance.producesMidi());
     info->setProperty ("parameters", describeParameters (instance));
+    info->setProperty ("stateBytes", stateSize (instance));
 
     return juce::JSON::toString (juce::var (info.release())) + "\n";
+}
+
+// What a host would store in its project for the plug-in now, in bytes.
+juce::int64 PluginInfo::stateSize (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return (juce::int64) state.getSize();
 }
 
 juce::var PluginInfo::describeParameters (juce::AudioPluginInstance& instance)

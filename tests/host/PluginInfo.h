@@ -3,7 +3,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The info JSON: the plug-in's identity, its channels and MIDI, and its parameters as the host sees them.
+// The info JSON: the plug-in's identity, its channels and MIDI, its parameters as the host sees them,
+// and the size of the state the host would save.
 class PluginInfo
 {
 public:
@@ -14,5 +15,6 @@ public:
 
 private:
     static juce::var describeParameter (juce::AudioProcessorParameter& parameter);
+    static juce::int64 stateSize (juce::AudioPluginInstance& instance);
     static juce::String parameterId (juce::AudioProcessorParameter& parameter);
 };

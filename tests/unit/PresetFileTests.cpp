@@ -355,17 +355,43 @@ TEST_F (PresetFiles, ControllerEntriesAreReadLeniently)
 {
     processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"",
                                                                        "<MIDIMAP>"
-                                                                       "<map param=\"a\" controllernumber=\"300\"/>"
-                                                                       "<map param=\"b\" controllernumber=\"-1\"/>"
-                                                                       "<map param=\"c\" controllernumber=\"12abc\"/>"
-                                                                       "<anything param=\"d\" controllernumber=\" +255\"/>"
-                                                                       "<map param=\"e\"/>"
-                                                                       "<map controllernumber=\"9\"/>"
+                                                                       "<map param=\"volume\" controllernumber=\"300\"/>"
+                                                                       "<map param=\"bits\" controllernumber=\"-1\"/>"
+                                                                       "<map param=\"jitter\" controllernumber=\"12abc\"/>"
+                                                                       "<anything param=\"drive\" controllernumber=\" +255\"/>"
+                                                                       "<map param=\"hiss\"/>"
                                                                        "</MIDIMAP>"
-                                                                       "<midimap><map param=\"ignored\" controllernumber=\"100\"/></midimap>")),
+                                                                       "<midimap><map param=\"low\" controllernumber=\"100\"/></midimap>")),
                            false);
 
-    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 0, "e" }, { 9, "" }, { 12, "c" }, { 255, "d" } }));
+    EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 0, "hiss" }, { 12, "jitter" }, { 255, "drive" } }));
+}
+
+// An entry whose id names none of the 21 parameters could never move anything; kept, it would travel
+// with every later save. Entries for real parameters still merge into the map as before.
+TEST_F (PresetFiles, ControllerEntriesForNoParameterAreDroppedFromFilesAndStates)
+{
+    const auto hugeId = juce::String::repeatedString ("x", 1024 * 1024);
+    const auto entries = "<midimap><map param=\"" + hugeId + "\" controllernumber=\"1\"/>"
+                         + juce::String (R"(<map param="nonexistent" controllernumber="2"/>)"
+                                         R"(<map param="Volume" controllernumber="3"/>)"
+                                         R"(<map param="" controllernumber="4"/>)"
+                                         R"(<map controllernumber="5"/>)"
+                                         R"(<map param="bits" controllernumber="6"/>)"
+                                         R"(<map param="unknown" controllernumber="7"/>)"
+                                         "</midimap>");
+    const std::map<int, juce::String> merged { { 6, "bits" }, { 7, "drive" } };
+
+    mapController (7, "drive");
+    processor->loadPreset (writePresetFile ("Map.zylkrin", presetText ("version=\"3\"", entries)), false);
+    EXPECT_EQ (controllerMap(), merged);
+
+    processor = std::make_unique<ZylAudioProcessor>();
+    mapController (7, "drive");
+    const auto state = frame ("<ZYL-Krin version=\"3\">" + entries + "</ZYL-Krin>");
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (controllerMap(), merged);
+    EXPECT_LT (hostState().getSize(), 4096u) << "the next save carries no dropped entry";
 }
 
 TEST_F (PresetFiles, EmptyEntryIsWrittenBackByTheNextSave)

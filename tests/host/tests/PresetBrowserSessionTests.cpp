@@ -9,11 +9,15 @@
 // 420 and 533, CLOSE ending at 584 where the window's resize corner begins.
 #include "EditorSessionFixtures.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <map>
 
 namespace
 {
 const std::string rightArrow = "273,19";
+const std::string presetBar = "150,19";
 const std::string browserIcon = "306,18";
 const std::string saveIcon = "336,18";
 const std::string searchField = "140,178";
@@ -489,6 +493,36 @@ TEST_P (PresetBrowserSessionTest, TheResizeCornerLeavesCloseFreeAtAnotherWindowS
     const auto half = snapshot ("half.png");
     EXPECT_EQ (half.getPixelAt (278, 222), half.getPixelAt (270, 222)) << "CLOSE reaches to the corner";
     EXPECT_EQ (half.getPixelAt (286, 221).getARGB(), 0xff181818u) << "the panel's ground inside the corner's box";
+}
+
+// Names that are not UTF-8, as an archive from an older system unpacks them (Latin-1 "Voil\xe0 deux",
+// "\xc0 la carte", a broken four-byte sequence), as preset files and as folders holding presets. The
+// arrows, the menu, the browser's scan and the save dialog's file list pass them by; the presets with
+// proper names stay listed and loadable.
+TEST_P (PresetBrowserSessionTest, NamesThatAreNotUtf8AreSkippedEverywhere)
+{
+    makeBankedPresets();
+    const auto preset = bankedPreset ("Mine/Pads/A").loadFileAsString().toStdString();
+
+    for (const std::string bad : { "Voil\xe0 deux", "\xc0 la carte", "\xf0\x28\x8c\x28" })
+    {
+        for (const auto& folder : { presetFolder(), presetFolder().getChildFile ("Mine/Pads") })
+        {
+            const auto path = folder.getFullPathName().toStdString() + "/" + bad;
+            std::ofstream (path + ".zylkrin") << preset;
+            ASSERT_EQ (::mkdir (path.c_str(), 0755), 0) << path;
+            std::ofstream (path + "/Inside.zylkrin") << preset;
+        }
+    }
+
+    const auto json = session ({ "--click", rightArrow, "--click", browserIcon, "--snapshot", path ("browser.png"),
+                                 "--click", closeButton, "--click", saveIcon, "--click", dialogFileNameField, "--type",
+                                 "Fresh\n", "--click", presetBar, "--wait", "300" });
+
+    ASSERT_TRUE (parameterList (json).isArray()) << "the session failed";
+    EXPECT_EQ (shownRows (snapshot ("browser.png")), 3) << "A, B and C";
+    EXPECT_NEAR (valueOf (json, volumeIndex), 0.1, 1.0e-6) << "the right arrow loaded A, the tree's first preset";
+    EXPECT_TRUE (bankedPreset ("Mine/Pads/Fresh").existsAsFile()) << "saved beside A, the current preset";
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
