@@ -21,6 +21,8 @@ constexpr int blockSize = 512;
 constexpr int eventGapMilliseconds = 40;
 constexpr int dragSegments = 20;
 constexpr int comeUpMilliseconds = 10000;
+// A window draws within milliseconds on an idle machine; this is for one whose cores are all busy.
+constexpr int drawnWithinMilliseconds = 60000;
 
 double processCpuMilliseconds()
 {
@@ -41,7 +43,7 @@ int EditorCommand::watchdogMilliseconds() const
 {
     // Loading and opening, then every step with its settle time and a generous allowance for the
     // step itself; a reopen counts as a close and an open per cycle.
-    const auto perStep = arguments.settleMilliseconds + 10000;
+    const auto perStep = arguments.settleMilliseconds + drawnWithinMilliseconds + 10000;
     auto total = 60000 + perStep;
 
     for (const auto& step : arguments.editorSteps)
@@ -60,11 +62,14 @@ void EditorCommand::run()
 
     openEditor();
     settle ("opened the editor");
+    juce::String lastDone = "opening the editor";
 
     for (const auto& step : arguments.editorSteps)
     {
+        waitUntilDrawn (lastDone);
         runStep (step);
         settle (step.describe());
+        lastDone = step.describe();
     }
 
     const auto finalSize = editor->getLocalBounds();
@@ -121,6 +126,27 @@ void EditorCommand::settle (const juce::String& afterWhat)
               << juce::String (elapsed, 0) << " ms" << std::endl;
 }
 
+void EditorCommand::waitUntilDrawn (const juce::String& afterWhat)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) drawnWithinMilliseconds;
+    paints.requestDrawing();
+
+    // The editor's centre must show one of the windows: the plug-in's own, or a menu or dialog over it.
+    while (! paints.allDrawn (editorScreenArea().getCentre()))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError (("the editor's window was not drawn within " + juce::String (drawnWithinMilliseconds / 1000)
+                              + " s after " + afterWhat)
+                                 .toStdString());
+
+        pumpMessagesFor (2);
+    }
+
+    std::cerr << "zylkrin-host: drawn " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)
+              << " ms after asking, after " << afterWhat << std::endl;
+}
+
 void EditorCommand::runStep (const HostArguments::EditorStep& step)
 {
     using Kind = HostArguments::EditorStep::Kind;
@@ -134,6 +160,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::type: type (step.text); break;
         case Kind::snapshot: snapshot (step.file); break;
         case Kind::reopen: reopen (step.count); break;
+        case Kind::waitForPixel: waitForPixel (step.from, step.colour); break;
     }
 }
 
@@ -208,6 +235,28 @@ void EditorCommand::snapshot (const juce::File& file)
 
     if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
         throw HostError (("cannot write the snapshot " + file.getFullPathName()).toStdString());
+}
+
+void EditorCommand::waitForPixel (juce::Point<int> position, juce::uint32 colour)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) drawnWithinMilliseconds;
+    const auto describe = [] (juce::uint32 argb) { return juce::String::toHexString ((juce::int64) argb).paddedLeft ('0', 8); };
+
+    for (;;)
+    {
+        const auto shown = xServer.capture ({ toScreen (position), toScreen (position + juce::Point<int> (1, 1)) }).getPixelAt (0, 0).getARGB();
+
+        if (shown == colour)
+            return;
+
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError (("the editor did not show " + describe (colour) + " at " + juce::String (position.x) + ","
+                              + juce::String (position.y) + " within " + juce::String (drawnWithinMilliseconds / 1000)
+                              + " s; it shows " + describe (shown))
+                                 .toStdString());
+
+        pumpMessagesFor (10);
+    }
 }
 
 void EditorCommand::reopen (int cycles)

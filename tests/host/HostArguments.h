@@ -37,15 +37,17 @@ public:
             drag,
             type,
             snapshot,
-            reopen
+            reopen,
+            waitForPixel
         };
 
         Kind kind = Kind::click;
-        juce::Point<int> from, to; // click and double click use from; drag from and to
+        juce::Point<int> from, to; // click, double click and wait for pixel use from; drag from and to
         int width = 0, height = 0; // resize
         int count = 0;             // reopen
         juce::String text;         // type
         juce::File file;           // snapshot
+        juce::uint32 colour = 0;   // wait for pixel, as 0xAARRGGBB
 
         juce::String describe() const;
     };
