@@ -35,13 +35,14 @@ PaintWatch::~PaintWatch()
 
 void PaintWatch::requestDrawing()
 {
-    readDamageReports();
+    // Each request starts afresh: windows come and go between steps, and an X window id can come
+    // back for another window. A window already gone took its damage object with it; destroying that
+    // again is an error which, like every X error in this process, JUCE's error handler swallows.
+    for (const auto& [window, entry] : watched)
+        XDamageDestroy (display, entry.damage);
 
-    for (auto& [window, entry] : watched)
-    {
-        entry.askedAtRequest = 0;
-        entry.drawn.clear();
-    }
+    watched.clear();
+    readDamageReports();
 }
 
 bool PaintWatch::allDrawn (juce::Point<int> mustShowAt)

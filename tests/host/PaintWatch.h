@@ -21,8 +21,8 @@ public:
     PaintWatch();
     ~PaintWatch();
 
-    // Forgets what was drawn so far and asks every window of this process that shows on the screen
-    // to draw again. Windows that come up later are asked when allDrawn first sees them.
+    // Forgets what was drawn so far; allDrawn then asks every window of this process that shows on
+    // the screen to draw again, those that come up later included, as it first sees each.
     void requestDrawing();
 
     // Whether every window of this process that shows on the screen has drawn all of its visible
