@@ -1,5 +1,6 @@
 #include "clap/ClapEditorEmbedding.h"
 
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -94,14 +95,31 @@ bool ClapEditorEmbedding::getResizeHints (clap_gui_resize_hints_t& hints) const
     return true;
 }
 
-juce::Rectangle<int> ClapEditorEmbedding::constrained (juce::Rectangle<int> wanted) const
+juce::Rectangle<int> ClapEditorEmbedding::largestSizeWithin (int offeredWidth, int offeredHeight) const
 {
-    auto bounds = editor->getLocalBounds().withSize (wanted.getWidth(), wanted.getHeight());
+    const auto* rule = editor->getConstrainer();
 
-    if (auto* constrainer = editor->getConstrainer())
-        constrainer->checkBounds (bounds, editor->getLocalBounds(), {}, false, false, true, true);
+    if (rule == nullptr)
+        return { offeredWidth, offeredHeight };
 
-    return bounds;
+    const auto ratio = rule->getFixedAspectRatio();
+    const auto widthLimit = juce::jlimit (rule->getMinimumWidth(), rule->getMaximumWidth(), offeredWidth);
+    const auto heightLimit = juce::jlimit (rule->getMinimumHeight(), rule->getMaximumHeight(), offeredHeight);
+
+    if (ratio <= 0.0)
+        return { widthLimit, heightLimit };
+
+    // The height follows the width, rounded as the editor rounds it; a host must never be answered a
+    // size larger than it offered, so the width shrinks until its height fits too (a step or two at most).
+    const auto heightFor = [ratio] (int width) { return juce::roundToInt ((double) width / ratio); };
+    auto width = juce::jmin (widthLimit, (int) std::floor (((double) heightLimit + 0.5) * ratio));
+
+    while (width > rule->getMinimumWidth() && heightFor (width) > heightLimit)
+        --width;
+
+    // An offer below the editor's smallest size gets the smallest size: the editor cannot go smaller.
+    width = juce::jmax (width, rule->getMinimumWidth());
+    return { width, juce::jlimit (rule->getMinimumHeight(), rule->getMaximumHeight(), heightFor (width)) };
 }
 
 bool ClapEditorEmbedding::adjustSize (uint32_t& width, uint32_t& height) const
@@ -109,9 +127,9 @@ bool ClapEditorEmbedding::adjustSize (uint32_t& width, uint32_t& height) const
     if (editor == nullptr || ! editor->isResizable())
         return false;
 
-    const auto bounds = constrained ({ (int) juce::jmin (width, 1u << 15), (int) juce::jmin (height, 1u << 15) });
-    width = (uint32_t) bounds.getWidth();
-    height = (uint32_t) bounds.getHeight();
+    const auto size = largestSizeWithin ((int) juce::jmin (width, 1u << 15), (int) juce::jmin (height, 1u << 15));
+    width = (uint32_t) size.getWidth();
+    height = (uint32_t) size.getHeight();
     return true;
 }
 

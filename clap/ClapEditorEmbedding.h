@@ -31,7 +31,7 @@ public:
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
-    juce::Rectangle<int> constrained (juce::Rectangle<int> wanted) const;
+    juce::Rectangle<int> largestSizeWithin (int offeredWidth, int offeredHeight) const;
 
     juce::AudioProcessor& processor;
     const clap_host_t& host;

@@ -140,9 +140,7 @@ float ZylAudioProcessorEditor::readStoredScale() const
 
 void ZylAudioProcessorEditor::storeScale (float scale)
 {
-    auto& settings = userSettings();
-
     // A failed save is of no consequence to the open window; the scale still applies to it.
-    settings.setValue (audioProcessor.properties->scaleProperty, (double) scale);
-    settings.saveIfNeeded();
+    auto& settingsObject = *audioProcessor.properties;
+    settingsObject.storeValue (settingsObject.scaleProperty, (double) scale);
 }

@@ -178,9 +178,12 @@ void SubComponent::createMidiButtons (IZylLookAndFeel& zylLookAndFeel)
         return button;
     };
 
-    // MIDI LEARN starts off in every new page, whatever the processor's learn flag says.
     midiLearnButton = create ("MIDI LEARN", false);
     clearButton = create ("CLEAR", true);
+
+    // Learning outlives the page: a page opened while the processor still learns must say so, or the
+    // next controller the user moves is mapped without the user knowing it.
+    midiLearnButton->setToggleState (audioProcessor.midiLearnEnabled.load(), juce::dontSendNotification);
     midiLearnButton->setBounds (423, 6, 88, 26);
     clearButton->setBounds (517, 6, 72, 26);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ZylLookAndFeel.h"
 
+#include "editor/ZylFallbackTypeface.h"
+
 #include "BinaryData.h"
 
 ZylLookAndFeel::ZylLookAndFeel()
@@ -14,15 +16,15 @@ ZylLookAndFeel::ZylLookAndFeel()
 ZylLookAndFeel::~ZylLookAndFeel() = default;
 
 // Every font asked for while this look and feel is the default comes through here. The framework's
-// typeface cache keeps what it gets, so the embedded data is parsed once per font it meets.
+// typeface cache keeps what it gets, so the embedded data is parsed once per font it meets. Characters
+// that Roboto lacks (Japanese, Chinese, emoji in preset and folder names) come from a face of the
+// system that has them, so every text of the plug-in shows them without a font choice of its own.
 juce::Typeface::Ptr ZylLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (font.getTypefaceName() == "Arial Black")
-        return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoBlack_ttf,
-                                                        (size_t) BinaryData::RobotoBlack_ttfSize);
+        return new ZylFallbackTypeface (BinaryData::RobotoBlack_ttf, (size_t) BinaryData::RobotoBlack_ttfSize);
 
-    return juce::Typeface::createSystemTypefaceFor (BinaryData::RobotoMedium_ttf,
-                                                    (size_t) BinaryData::RobotoMedium_ttfSize);
+    return new ZylFallbackTypeface (BinaryData::RobotoMedium_ttf, (size_t) BinaryData::RobotoMedium_ttfSize);
 }
 
 juce::CaretComponent* ZylLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -5,7 +5,8 @@
 
 // The editor's look and feel. Installed as the process-wide default while an editor is open, it maps
 // every font of the process onto the two embedded Roboto faces, so the plug-in looks the same whatever
-// fonts the system has, and styles labels, menus, slider value boxes and table headers.
+// fonts the system has (only characters Roboto lacks come from the system's faces), and styles labels,
+// menus, slider value boxes and table headers.
 class ZylLookAndFeel : public ZylLookAndFeelBase
 {
 public:

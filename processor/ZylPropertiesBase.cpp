@@ -67,6 +67,11 @@ void ZylPropertiesBase::replaceUnusableSpecialPresetsDirectory()
 
 void ZylPropertiesBase::setProperty (juce::String key, juce::String value)
 {
+    storeValue (key, value);
+}
+
+void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& value)
+{
     if (auto* settings = applicationProperties.getUserSettings())
     {
         // Every instance in the process keeps its own copy of the settings, and a save writes the whole

@@ -20,6 +20,10 @@ public:
 
     juce::String addPresetSubFolder (juce::String path);
 
+    // Stores value under key and writes the settings file at once if that changed it. Every store of
+    // the plug-in goes through here.
+    void storeValue (const juce::String& key, const juce::var& value);
+
     // The folder of the shared object this code was loaded from (the test executable in unit tests).
     static juce::File getOwnBinaryFolder();
 

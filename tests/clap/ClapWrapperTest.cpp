@@ -559,3 +559,54 @@ TEST (ClapWrapper, TheEditorOpensAgainAfterItWasClosed)
         gui->destroy (host.plugin);
     }
 }
+
+namespace
+{
+struct OfferedSize
+{
+    const char* what;
+    uint32_t offeredWidth, offeredHeight;
+    uint32_t width, height;
+};
+
+const OfferedSize offeredSizes[] = {
+    { "square", 700, 700, 700, 549 },
+    { "tall", 700, 1000, 700, 549 },
+    { "wide", 1500, 700, 893, 700 },
+    { "at the ratio", 903, 708, 903, 708 },
+    { "a pixel short of the ratio's height", 903, 707, 902, 707 },
+    { "below the minimum", 100, 50, 120, 94 },
+    { "zero", 0, 0, 120, 94 },
+    { "above the maximum", 5000, 5000, 2408, 1888 },
+    { "beyond any screen", 4000000000u, 4000000000u, 2408, 1888 },
+};
+} // namespace
+
+// A host offers a size (the space it has) and the plug-in answers the size it would take: the
+// largest at the page's ratio that fits inside the offer, held to the editor's limits.
+TEST (ClapWrapper, AdjustSizeAnswersTheLargestSizeAtTheRatioInsideTheOffer)
+{
+    ClapTestHost host;
+    ASSERT_NE (host.createPlugin(), nullptr);
+    const auto* gui = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (host.plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->can_resize (host.plugin));
+
+    for (const auto& offer : offeredSizes)
+    {
+        uint32_t width = offer.offeredWidth, height = offer.offeredHeight;
+        ASSERT_TRUE (gui->adjust_size (host.plugin, &width, &height)) << offer.what;
+        EXPECT_EQ (width, offer.width) << offer.what;
+        EXPECT_EQ (height, offer.height) << offer.what;
+
+        // The answer is a size the editor takes as it is.
+        EXPECT_TRUE (gui->set_size (host.plugin, width, height)) << offer.what;
+        uint32_t shownWidth = 0, shownHeight = 0;
+        gui->get_size (host.plugin, &shownWidth, &shownHeight);
+        EXPECT_EQ (shownWidth, width) << offer.what;
+        EXPECT_EQ (shownHeight, height) << offer.what;
+    }
+
+    gui->destroy (host.plugin);
+}

@@ -107,18 +107,22 @@ TEST_F (EditorPageTest, MetersShowTheEnginesLevels)
     EXPECT_TRUE (probe.outputMeter().isStereo);
 }
 
-TEST_F (EditorPageTest, MidiLearnStartsOffAndEachClickTogglesTheProcessorsFlag)
+TEST_F (EditorPageTest, MidiLearnShowsTheProcessorsFlagAndEachClickTogglesIt)
 {
-    processor.midiLearnEnabled = true;
-    const auto reopened = openEditor();
-    const SubComponentProbe reopenedProbe (*reopened);
-    EXPECT_FALSE (reopenedProbe.midiLearnButton().getToggleState());
+    for (const bool learning : { false, true })
+    {
+        processor.midiLearnEnabled = learning;
+        const auto reopened = openEditor();
+        const SubComponentProbe reopenedProbe (*reopened);
+        EXPECT_EQ (reopenedProbe.midiLearnButton().getToggleState(), learning);
 
-    click (reopenedProbe.midiLearnButton());
-    EXPECT_TRUE (processor.midiLearnEnabled.load());
-    click (reopenedProbe.midiLearnButton());
-    EXPECT_FALSE (processor.midiLearnEnabled.load());
-    EXPECT_FALSE (reopenedProbe.midiLearnButton().getToggleState());
+        click (reopenedProbe.midiLearnButton());
+        EXPECT_EQ (processor.midiLearnEnabled.load(), ! learning);
+        EXPECT_EQ (reopenedProbe.midiLearnButton().getToggleState(), ! learning);
+        click (reopenedProbe.midiLearnButton());
+        EXPECT_EQ (processor.midiLearnEnabled.load(), learning);
+        EXPECT_EQ (reopenedProbe.midiLearnButton().getToggleState(), learning);
+    }
 }
 
 TEST_F (EditorPageTest, ClearEmptiesTheMapWhileLearningStaysOn)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "processor/ZylConstants.h"
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/EditorTestSupport.h"
 #include "tests/unit/SubComponentProbe.h"
@@ -168,6 +169,20 @@ TEST_F (EditorTest, ReopensAtTheSizeItWasLeftAt)
         // The height follows from the width alone, and may differ by the ratio's rounding.
         EXPECT_NEAR (next.getHeight(), leftHeight, 1) << width;
     }
+}
+
+// Each instance holds a copy of the settings; a resize must not write back a copy older than the file.
+TEST_F (EditorTest, AResizeKeepsTheBrowserScaleAnotherInstanceStoredMeanwhile)
+{
+    const auto editor = openEditor();
+    ZylAudioProcessor other;
+    other.properties->setProperty (browserScaleProperty, "1.25");
+
+    resizeAsHost (*editor, 903, 708);
+
+    juce::PropertiesFile reread (settings().getFile(), processor.properties->settingsOptions);
+    EXPECT_EQ (reread.getValue (browserScaleProperty, "<missing>"), "1.25");
+    EXPECT_EQ (reread.getDoubleValue ("scale"), 1.5);
 }
 
 TEST_F (EditorTest, TheProcessorsEditorIsThePluginsOwn)

@@ -182,6 +182,10 @@ TEST_P (EditorPageTest, AfterTwentyReopeningsWhileAudioRunsTheEditorStillWorks)
     EXPECT_EQ (picture.getPixelAt (415, 60).getARGB(), 0xff182023) << "DITHER hidden, panel behind it";
 }
 
+// MIDI LEARN is on while its button is drawn in the look's text colour, off in its background colour.
+const std::string midiLearnButton = "428,10";
+constexpr juce::uint32 midiLearnOn = 0xffcccccc, midiLearnOff = 0xff424141;
+
 struct Probe
 {
     const char* place;
@@ -197,7 +201,7 @@ const Probe designProbes[] = {
     { "recording heading tab", 25, 75, 0xff861700 },
     { "reconstruction heading tab", 560, 240, 0xff00496f },
     { "strip behind HIGH and LOW over the panel", 296, 357, 0xff3c4e57 },
-    { "MIDI LEARN, off", 428, 10, 0xff424141 },
+    { "MIDI LEARN, off", 428, 10, midiLearnOff },
     { "Mu-LAW switch, off", 293, 60, 0xff7a8c96 },
     { "OVERSAMPLING switch, on", 476, 60, 0xff67967e },
     { "mode selector", 29, 260, 0xffa0acb4 },
@@ -232,6 +236,22 @@ TEST_P (EditorPageTest, SnapshotFollowsTheEditorAtItsScale)
         const auto x = (int) (probe.x * 1.5), y = (int) (probe.y * 1.5);
         EXPECT_EQ (picture.getPixelAt (x, y).getARGB(), probe.colour)
             << probe.place << " at " << x << "," << y << ": " << picture.getPixelAt (x, y).toDisplayString (true);
+    }
+}
+
+// Learning belongs to the processor and outlives the editor: a reopened page shows it, and its
+// button then turns it off, which the page opened after that shows in turn.
+TEST_P (EditorPageTest, MidiLearnStateSurvivesReopeningTheEditor)
+{
+    session ({ "--click", midiLearnButton, "--reopen", "1", "--snapshot", path ("learning.png"), "--click",
+               midiLearnButton, "--snapshot", path ("clicked.png"), "--reopen", "1", "--snapshot", path ("stopped.png") });
+
+    for (const auto& [name, colour] : { std::pair { "learning.png", midiLearnOn }, std::pair { "clicked.png", midiLearnOff },
+                                        std::pair { "stopped.png", midiLearnOff } })
+    {
+        const auto picture = juce::ImageFileFormat::loadFrom (files.file (name));
+        EXPECT_EQ (picture.getPixelAt (428, 10).getARGB(), colour)
+            << name << ": " << picture.getPixelAt (428, 10).toDisplayString (true);
     }
 }
 

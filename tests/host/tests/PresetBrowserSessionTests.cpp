@@ -11,6 +11,7 @@
 
 namespace
 {
+const std::string rightArrow = "273,19";
 const std::string browserIcon = "306,18";
 const std::string saveIcon = "336,18";
 const std::string searchField = "140,178";
@@ -49,6 +50,28 @@ protected:
     juce::File bankedPreset (const char* path) const { return presetFolder().getChildFile (juce::String (path) + ".zylkrin"); }
 
     juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
+
+    // Pixels of text: the bar's and the table's texts are light on dark grounds.
+    static int brightPixels (const juce::Image& picture)
+    {
+        int bright = 0;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                bright += picture.getPixelAt (x, y).getBrightness() > 0.55f ? 1 : 0;
+
+        return bright;
+    }
+
+    static bool samePixels (const juce::Image& first, const juce::Image& second)
+    {
+        for (int y = 0; y < first.getHeight(); ++y)
+            for (int x = 0; x < first.getWidth(); ++x)
+                if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                    return false;
+
+        return first.getBounds() == second.getBounds();
+    }
 
     // Every shown row draws its star (grey, or blue for a favourite) in the star column; below the
     // last row lies the panel's dark ground.
@@ -168,6 +191,37 @@ TEST_P (PresetBrowserSessionTest, ReloadRescansThePresetFolder)
     ASSERT_TRUE (presetFolder().getChildFile ("Fresh.zylkrin").existsAsFile());
     EXPECT_EQ (shownRows (snapshot ("before.png")), 3);
     EXPECT_EQ (shownRows (snapshot ("after.png")), 4);
+}
+
+// Japanese names: Roboto lacks every character of them and would draw each as the same empty box, so
+// two names of as many characters would look alike; drawn by a face of the system that has them,
+// they differ. The bar and the table's first row are compared between two sessions, one per name.
+TEST_P (PresetBrowserSessionTest, JapaneseNamesShowInTheBarAndTheTable)
+{
+    const auto presetFile = presetFolder().getChildFile ("Mine").getChildFile (juce::String::fromUTF8 ("\xe3\x83\x94\xe3\x82\xa2\xe3\x83\x8e.zylkrin"));
+    const auto otherName = presetFile.getSiblingFile (juce::String::fromUTF8 ("\xe3\x82\xae\xe3\x82\xbf\xe3\x83\xbc.zylkrin"));
+    const juce::Rectangle<int> nameInTheBar { 40, 8, 220, 22 }, nameInTheFirstRow { 330, 38, 120, 22 };
+
+    const auto drawnNames = [&] (const char* pageName, const char* browserName) {
+        session ({ "--click", rightArrow, "--snapshot", path (pageName), "--click", browserIcon, "--snapshot",
+                   path (browserName) });
+        return std::pair { snapshot (pageName).getClippedImage (nameInTheBar),
+                           snapshot (browserName).getClippedImage (nameInTheFirstRow) };
+    };
+
+    ASSERT_TRUE (presetFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (presetFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\"><midimap/></ZYL-Krin>\n"));
+    const auto piano = drawnNames ("piano-page.png", "piano-browser.png");
+    ASSERT_TRUE (presetFile.moveFileTo (otherName));
+    const auto guitar = drawnNames ("guitar-page.png", "guitar-browser.png");
+
+    for (const auto& [what, first, second] : { std::tuple { "bar", piano.first, guitar.first },
+                                               std::tuple { "table", piano.second, guitar.second } })
+    {
+        EXPECT_GT (brightPixels (first), 20) << what;
+        EXPECT_GT (brightPixels (second), 20) << what;
+        EXPECT_FALSE (samePixels (first, second)) << "the two names look alike in the " << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
