@@ -24,6 +24,8 @@ constexpr int eventGapMilliseconds = 40;
 constexpr int dragSegments = 20;
 constexpr int comeUpMilliseconds = 10000;
 constexpr int audioBlocksPerAutomationRound = 2;
+// A window draws within milliseconds on an idle machine; this is for one whose cores are all busy.
+constexpr int drawnWithinMilliseconds = 60000;
 
 double processCpuMilliseconds()
 {
@@ -45,7 +47,7 @@ int EditorCommand::watchdogMilliseconds() const
     // Loading and opening, then every step with its settle time and a generous allowance for the
     // step itself; a reopen counts as a close and an open per cycle, an automation round as half a second.
     using Kind = HostArguments::EditorStep::Kind;
-    const auto perStep = arguments.settleMilliseconds + 10000;
+    const auto perStep = arguments.settleMilliseconds + drawnWithinMilliseconds + 10000;
     auto total = 60000 + perStep;
 
     for (const auto& step : arguments.editorSteps)
@@ -71,11 +73,14 @@ void EditorCommand::run()
 
     openEditor();
     settle ("opened the editor");
+    juce::String lastDone = "opening the editor";
 
     for (const auto& step : arguments.editorSteps)
     {
+        waitUntilDrawn (lastDone);
         runStep (step);
         settle (step.describe());
+        lastDone = step.describe();
     }
 
     const auto finalSize = editor->getLocalBounds();
@@ -138,6 +143,27 @@ void EditorCommand::settle (const juce::String& afterWhat)
               << juce::String (elapsed, 0) << " ms" << std::endl;
 }
 
+void EditorCommand::waitUntilDrawn (const juce::String& afterWhat)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) drawnWithinMilliseconds;
+    paints.requestDrawing();
+
+    // The editor's centre must show one of the windows: the plug-in's own, or a menu or dialog over it.
+    while (! paints.allDrawn (editorScreenArea().getCentre()))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError (("the editor's window was not drawn within " + juce::String (drawnWithinMilliseconds / 1000)
+                              + " s after " + afterWhat)
+                                 .toStdString());
+
+        pumpMessagesFor (2);
+    }
+
+    std::cerr << "zylkrin-host: drawn " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)
+              << " ms after asking, after " << afterWhat << std::endl;
+}
+
 void EditorCommand::runStep (const HostArguments::EditorStep& step)
 {
     using Kind = HostArguments::EditorStep::Kind;
@@ -153,6 +179,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::reopen: reopen (step.count); break;
         case Kind::hold: hold (step.from, step.to); break;
         case Kind::automate: automate (step.count); break;
+        case Kind::waitForPixel: waitForPixel (step.from, step.colour); break;
     }
 }
 
@@ -280,6 +307,28 @@ void EditorCommand::snapshot (const juce::File& file)
 
     if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
         throw HostError (("cannot write the snapshot " + file.getFullPathName()).toStdString());
+}
+
+void EditorCommand::waitForPixel (juce::Point<int> position, juce::uint32 colour)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) drawnWithinMilliseconds;
+    const auto describe = [] (juce::uint32 argb) { return juce::String::toHexString ((juce::int64) argb).paddedLeft ('0', 8); };
+
+    for (;;)
+    {
+        const auto shown = xServer.capture ({ toScreen (position), toScreen (position + juce::Point<int> (1, 1)) }).getPixelAt (0, 0).getARGB();
+
+        if (shown == colour)
+            return;
+
+        if (juce::Time::getMillisecondCounter() > end)
+            throw HostError (("the editor did not show " + describe (colour) + " at " + juce::String (position.x) + ","
+                              + juce::String (position.y) + " within " + juce::String (drawnWithinMilliseconds / 1000)
+                              + " s; it shows " + describe (shown))
+                                 .toStdString());
+
+        pumpMessagesFor (10);
+    }
 }
 
 void EditorCommand::reopen (int cycles)

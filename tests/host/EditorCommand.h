@@ -4,6 +4,7 @@
 #include "EditorWindow.h"
 #include "HostArguments.h"
 #include "LiveAudio.h"
+#include "PaintWatch.h"
 #include "PluginLoader.h"
 #include "ReservedStdout.h"
 #include "XServer.h"
@@ -14,7 +15,8 @@
 // and opens the plug-in's editor in a window of the host's own. Then it runs the steps in the order
 // given (host resizes, real clicks, drags and key presses through the X server, snapshots of the
 // screen, closing and reopening the editor), running the message loop after each, closes the
-// editor and prints the editor's size, the program name and the parameters as JSON.
+// editor and prints the editor's size, the program name and the parameters as JSON. Each step acts
+// on a drawn window: it waits until the editor's windows have drawn themselves since the step before.
 class EditorCommand
 {
 public:
@@ -29,6 +31,9 @@ private:
     void runStep (const HostArguments::EditorStep& step);
     // Runs the message loop for the settle time and reports on stderr what the process spent meanwhile.
     void settle (const juce::String& afterWhat);
+    // Runs the message loop until every window of the session has drawn itself afresh; throws
+    // HostError when that takes longer than a loaded machine ever needs.
+    void waitUntilDrawn (const juce::String& afterWhat);
 
     void resize (int width, int height);
     void click (juce::Point<int> position, int clicks);
@@ -38,6 +43,8 @@ private:
     void waitForAudioBlocks (int count);
     void type (const juce::String& text);
     void snapshot (const juce::File& file);
+    // For what the editor shows some time after a step, such as a meter showing the running audio.
+    void waitForPixel (juce::Point<int> position, juce::uint32 colour);
     void reopen (int cycles);
 
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
@@ -51,6 +58,7 @@ private:
 
     // Connected first: JUCE's first window needs the atoms that this connection creates.
     XServer xServer;
+    PaintWatch paints;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<LiveAudio> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

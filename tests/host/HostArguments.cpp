@@ -16,7 +16,7 @@ const char* const usage =
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
-    "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]...\n"
+    "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
     "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half";
@@ -145,7 +145,7 @@ bool HostArguments::allowsOption (const juce::String& option) const
     {
         case Command::info: return false;
         case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
-                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate" }
+                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel" }
             .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
@@ -225,6 +225,19 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.kind = EditorStep::Kind::snapshot;
         step.file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
     }
+    else if (option == "--wait-for-pixel")
+    {
+        const auto fields = juce::StringArray::fromTokens (value, ",", "");
+        const auto colour = fields[2].trim();
+
+        if (fields.size() != 3 || colour.length() != 8 || ! colour.containsOnly ("0123456789abcdefABCDEF"))
+            fail ("--wait-for-pixel needs X,Y,AARRGGBB (the colour in hexadecimal), not '" + value + "'");
+
+        const auto xy = parseCoordinates (fields[0] + "," + fields[1], option, 2);
+        step.kind = EditorStep::Kind::waitForPixel;
+        step.from = { xy[0], xy[1] };
+        step.colour = (juce::uint32) colour.getHexValue64();
+    }
     else if (option == "--reopen")
     {
         step.kind = EditorStep::Kind::reopen;
@@ -254,6 +267,7 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::reopen: return "--reopen " + juce::String (count);
         case Kind::hold: return "--hold " + point (from) + "," + point (to);
         case Kind::automate: return "--automate " + juce::String (count);
+        case Kind::waitForPixel: return "--wait-for-pixel " + point (from) + "," + juce::String::toHexString ((juce::int64) colour).paddedLeft ('0', 8);
     }
 
     return {};

@@ -39,15 +39,17 @@ public:
             snapshot,
             reopen,
             hold,
-            automate
+            automate,
+            waitForPixel
         };
 
         Kind kind = Kind::click;
-        juce::Point<int> from, to; // click and double click use from; drag and hold from and to
+        juce::Point<int> from, to; // click, double click and wait for pixel use from; drag and hold from and to
         int width = 0, height = 0; // resize
         int count = 0;             // reopen; automate: rounds
         juce::String text;         // type
         juce::File file;           // snapshot
+        juce::uint32 colour = 0;   // wait for pixel, as 0xAARRGGBB
 
         juce::String describe() const;
     };

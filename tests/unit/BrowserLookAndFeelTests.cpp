@@ -201,6 +201,19 @@ protected:
         return image.getPixelAt (2, 2).getARGB();
     }
 
+    // When the message loop first finds the button dark again.
+    juce::uint32 timeSeenDark()
+    {
+        juce::uint32 seen = 0;
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] {
+            seen = juce::Time::getMillisecondCounter();
+            return ! button.getToggleState();
+        })) << "the flash never ends";
+
+        return seen;
+    }
+
     ZylFileBrowserTextButtonComponent button;
     ClickRecorder recorder;
 };
@@ -216,29 +229,32 @@ TEST_F (TextButton, SetUpAsAFlashingToggleWithoutFocus)
     EXPECT_FALSE (button.getToggleState());
 }
 
+// The flash ends by the clock that the button itself reads, so however late the machine runs the
+// message loop, the button is never seen dark before 200 ms after the click that lit it.
 TEST_F (TextButton, AClickIsSeenOnceWithTheStateOnWhichEndsAfter200Milliseconds)
 {
+    const auto clickedBy = juce::Time::getMillisecondCounter();
     button.triggerClick();
-    pumpMessagesFor (50);
+    ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true }));
-    EXPECT_TRUE (button.getToggleState());
 
-    pumpMessagesFor (250);
-    EXPECT_FALSE (button.getToggleState());
+    EXPECT_GE (timeSeenDark() - clickedBy, (juce::uint32) ZylFileBrowserTextButtonComponent::flashMilliseconds);
     EXPECT_EQ (recorder.statesSeen.size(), 1);
 }
 
 TEST_F (TextButton, ASecondClickWithinTheFlashIsSeenOnToo)
 {
     button.triggerClick();
+    ASSERT_TRUE (pumpPostedMessages());
     pumpMessagesFor (100);
-    button.triggerClick();
-    pumpMessagesFor (150);
-    EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true, true }));
-    EXPECT_TRUE (button.getToggleState()) << "the timer restarted at the second click";
 
-    pumpMessagesFor (150);
-    EXPECT_FALSE (button.getToggleState());
+    const auto secondClickedBy = juce::Time::getMillisecondCounter();
+    button.triggerClick();
+    ASSERT_TRUE (pumpPostedMessages());
+    EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true, true }));
+
+    EXPECT_GE (timeSeenDark() - secondClickedBy, (juce::uint32) ZylFileBrowserTextButtonComponent::flashMilliseconds)
+        << "the flash restarted at the second click";
 }
 
 TEST_F (TextButton, WithoutFlashAClickOnlyToggles)

@@ -102,18 +102,40 @@ TEST_F (PresetBar, ArrowClicksStepAndTheBarShowsTheNameAtOnce)
     EXPECT_EQ (bar.getShownPresetName(), "b");
 }
 
+// The test stands in for the flash's clock: a busy machine runs timers late (and JUCE's timer thread
+// can count a new timer's time from before it started), so no wall-clock span between two clicks
+// says anything. What each click does to the flash is read inside the click itself.
 TEST_F (PresetBar, ArrowStaysLitUntilTheFlashAfterTheLastClick)
 {
     auto& arrow = *bar.rightArrow;
+    juce::Timer& flash = arrow;
+    std::vector<std::pair<bool, int>> atClicks; // lit, and the flash's length if it runs
+    bool holdTheFlash = false;
+
+    arrow.onClick = [&] {
+        atClicks.emplace_back (arrow.getToggleState(), flash.isTimerRunning() ? flash.getTimerInterval() : 0);
+
+        if (holdTheFlash)
+            flash.startTimer (600000);
+    };
+
     EXPECT_FALSE (arrow.getToggleState());
 
+    // Left alone, the flash ends by itself.
     click (arrow);
-    EXPECT_TRUE (arrow.getToggleState());
-    pumpMessagesFor (120);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! arrow.getToggleState(); })) << "the arrow stays lit";
+
+    // A second click while the first flash still has far to go starts the whole flash afresh.
+    holdTheFlash = true;
     click (arrow);
-    pumpMessagesFor (120);
-    EXPECT_TRUE (arrow.getToggleState()); // 240 ms after the first click, within the second's flash
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! arrow.getToggleState(); }));
+    holdTheFlash = false;
+    click (arrow);
+    const std::vector<std::pair<bool, int>> litForTheWholeFlash (3, { true, ZylArrowButtonComponent::flashMilliseconds });
+    EXPECT_EQ (atClicks, litForTheWholeFlash);
+
+    flash.timerCallback();
+    EXPECT_FALSE (arrow.getToggleState()) << "dark when the flash after the last click ends";
+    EXPECT_FALSE (flash.isTimerRunning());
 }
 
 TEST_F (PresetBar, MissingFolderOrLoopingTreeStepsCalmly)

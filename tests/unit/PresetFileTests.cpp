@@ -118,7 +118,7 @@ juce::MemoryBlock frame (const juce::String& text)
 bool returnsWithoutAWriter (const juce::File& pipe, const std::function<void()>& call)
 {
     const std::string path = pipe.getFullPathName().toStdString();
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     std::atomic<bool> returned { false }, letGo { false };
 
     std::thread watch ([&] {

@@ -122,8 +122,17 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
     list->loadPresetFolder ("zylkrin");
     ASSERT_TRUE (reached.wait (10000));
 
-    // The destructor starts while the worker is held inside the scan; it is let go from elsewhere.
-    std::thread releaser ([&] { juce::Thread::sleep (50); release.signal(); });
+    // The destructor starts while the worker is held inside the scan; it is let go from elsewhere once
+    // the destruction has begun, however late this thread gets there on a busy machine.
+    std::atomic<bool> destroying { false };
+    std::thread releaser ([&] {
+        while (! destroying)
+            juce::Thread::sleep (1);
+
+        juce::Thread::sleep (50);
+        release.signal();
+    });
+    destroying = true;
     list.reset();
     const int readWhenDestroyed = filesRead.load();
     releaser.join();
@@ -137,10 +146,16 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
 TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunningOne)
 {
     std::atomic<int> filesRead { 0 };
-    juce::WaitableEvent reached;
+    std::atomic<bool> destroying { false };
+    juce::WaitableEvent reached, destructionBegun;
     list->beforeReadingPresetFile = [&] (int) {
         reached.signal();
         ++filesRead;
+
+        // The running scan cannot end by itself before the list goes, however slowly this thread runs.
+        if (! destroying)
+            destructionBegun.wait (10000);
+
         juce::Thread::sleep (2);
     };
 
@@ -148,6 +163,8 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunnin
     ASSERT_TRUE (reached.wait (10000));
     list->loadList (secondFiles);
     list->loadList (firstFiles);
+    destroying = true;
+    destructionBegun.signal();
     list.reset();
 
     const int readWhenDestroyed = filesRead.load();

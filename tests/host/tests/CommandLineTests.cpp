@@ -57,6 +57,8 @@ const RefusedCommand refusedCommands[] = {
     { "EditorNegativeWait", { "editor", plugin, "--wait", "-1" } },
     { "EditorWaitGivenTwice", { "editor", plugin, "--wait", "10", "--wait", "20" } },
     { "EditorReopenNoTimes", { "editor", plugin, "--reopen", "0" } },
+    { "EditorWaitForPixelWithoutColour", { "editor", plugin, "--wait-for-pixel", "10,10" } },
+    { "EditorWaitForPixelWithAColourName", { "editor", plugin, "--wait-for-pixel", "10,10,black" } },
 };
 
 using RefusalCase = std::tuple<Deliverable, RefusedCommand>;

@@ -152,13 +152,16 @@ TEST_P (EditorPageTest, SelectorListSetsTheReconstructionMode)
     EXPECT_NEAR (valueOf (json, reconstructionModeIndex), 2.0 / 3.0, 1.0e-6);
 }
 
+// Where the output meter shows the running audio, and in which colour.
+const std::string outputMeterLevel = "346,393,ff999999";
+
 // Twenty times closed and opened again while audio runs; then the last editor must still answer a
 // click, and its timer must still tick: the meter shows the running audio and the mu-law switch
 // hides DITHER.
 TEST_P (EditorPageTest, AfterTwentyReopeningsWhileAudioRunsTheEditorStillWorks)
 {
-    const auto result = runSession ({ "--reopen", "20", "--wait", "100", "--click", mulawSwitch,
-                                      "--snapshot", path ("editor.png") });
+    const auto result = runSession ({ "--reopen", "20", "--wait", "100", "--click", mulawSwitch, "--wait-for-pixel",
+                                      outputMeterLevel, "--snapshot", path ("editor.png") });
     ASSERT_EQ (result.exitStatus, 0) << result.err;
 
     const auto log = juce::StringArray::fromLines (juce::String (result.err));
@@ -207,9 +210,11 @@ const Probe designProbes[] = {
     { "output meter, level of the running audio", 346, 393, 0xff999999 },
 };
 
+// The meters show the running audio once the page's timer has run after the editor opened, however
+// late a busy machine runs it; the snapshot waits for that, the rest of the design is there at once.
 TEST_P (EditorPageTest, SnapshotShowsTheDesignAtKnownPlaces)
 {
-    session ({ "--snapshot", path ("editor.png") });
+    session ({ "--wait-for-pixel", outputMeterLevel, "--snapshot", path ("editor.png") });
     const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
     ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (602, 472));
 
@@ -222,7 +227,7 @@ TEST_P (EditorPageTest, SnapshotShowsTheDesignAtKnownPlaces)
 TEST_P (EditorPageTest, SnapshotFollowsTheEditorAtItsScale)
 {
     storeScale ("1.5");
-    session ({ "--snapshot", path ("editor.png") });
+    session ({ "--wait-for-pixel", "519,589,ff999999", "--snapshot", path ("editor.png") });
     const auto picture = juce::ImageFileFormat::loadFrom (files.file ("editor.png"));
     ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (903, 708));
 
