@@ -125,10 +125,23 @@ TEST (PresetBrowserStress, ReloadsFavouritesAndClosesDuringScansWhileAudioRuns)
 
         for (int reload = 0; reload < reloadsPerSession; ++reload)
         {
-            // Some RELOADs come while the last scan still runs, some after its take-over.
-            pumpMessagesFor (random.nextInt (40));
+            // Some RELOADs come while the last scan still runs, some after its take-over. The first of
+            // each session waits for the scan the opening started, so that every session takes a scan
+            // over and writes favourites however slowly a busy machine scans.
+            bool tookOver = false;
 
-            if (editor->takeOverIfLoaded())
+            if (reload == 0)
+            {
+                tookOver = pumpMessagesUntil ([&] { return editor->takeOverIfLoaded(); }, 120000);
+                EXPECT_TRUE (tookOver) << "the scan of a newly opened browser never ended";
+            }
+            else
+            {
+                pumpMessagesFor (random.nextInt (40));
+                tookOver = editor->takeOverIfLoaded();
+            }
+
+            if (tookOver)
             {
                 ++takeOvers;
                 const int rows = editor->list().shownPresets.size();
