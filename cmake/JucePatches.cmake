@@ -14,9 +14,16 @@ function(zyl_patch_juce_module target module source patch_file)
     set(original ${ZYL_JUCE_MODULES_DIR}/${module})
     set(copy ${ZYL_PATCHED_JUCE_DIR}/${module})
     set(stamp ${ZYL_PATCHED_JUCE_DIR}/${module}.stamp)
+    # The stamp holds the patch's hash and those of the framework files it changes: copied again only
+    # when either changed (a new patch, or the framework upgraded under this build folder), so that a
+    # new configure run otherwise rebuilds nothing.
     file(SHA256 ${patch_file} patch_hash)
+    foreach(changed IN LISTS ARGN)
+        file(SHA256 ${original}/${changed} changed_hash)
+        string(APPEND patch_hash " ${changed_hash}")
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original}/${changed})
+    endforeach()
 
-    # Copied again only when the patch changed, so that a new configure run rebuilds nothing.
     if(EXISTS ${stamp})
         file(READ ${stamp} done_hash)
     endif()

@@ -69,18 +69,22 @@ juce::Rectangle<int> ZylLookAndFeelBase::drawSortArrow (juce::Graphics& g, int w
     if (! (sortedForwards || sortedBackwards))
         return textArea;
 
-    juce::Path arrow;
-    arrow.addTriangle (0.0f, 0.0f, 0.5f, sortedForwards ? -0.8f : 0.8f, 1.0f, 0.0f);
-
     const auto arrowBox = textArea.removeFromRight (juce::jmin (height / 2, textArea.getWidth())).reduced (2);
 
     if (! arrowBox.isEmpty())
     {
         g.setColour (colour);
-        g.fillPath (arrow, arrow.getTransformToScaleToFit (arrowBox.toFloat(), true));
+        fillSortArrow (g, arrowBox.toFloat(), sortedForwards);
     }
 
     return textArea;
+}
+
+void ZylLookAndFeelBase::fillSortArrow (juce::Graphics& g, juce::Rectangle<float> box, bool forwards)
+{
+    juce::Path arrow;
+    arrow.addTriangle (0.0f, 0.0f, 0.5f, forwards ? -0.8f : 0.8f, 1.0f, 0.0f);
+    g.fillPath (arrow, arrow.getTransformToScaleToFit (box, true));
 }
 
 void ZylLookAndFeelBase::drawPopupMenuBackground (juce::Graphics& g, int, int)

@@ -36,4 +36,8 @@ protected:
     // down (backwards) is filled into that box, 2 pixels inside.
     static juce::Rectangle<int> drawSortArrow (juce::Graphics&, int width, int height, int columnFlags,
                                                juce::Colour colour);
+
+    // Fills the sort arrow's triangle, pointing up (forwards) or down, scaled to fit the box, in the
+    // current colour.
+    static void fillSortArrow (juce::Graphics&, juce::Rectangle<float> box, bool forwards);
 };

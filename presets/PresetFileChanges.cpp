@@ -72,12 +72,17 @@ bool PresetFileChanges::isMarkedReadOnly (const juce::File& file)
     return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool PresetFileChanges::mayWrite (const juce::File& presetFile)
+{
+    return ! isMarkedReadOnly (presetFile) && presetFile.hasWriteAccess();
+}
+
 juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
 {
     if (! isExistingFile (presetFile.getFullPathName()))
         return "it no longer exists";
 
-    if (isMarkedReadOnly (presetFile) || ! presetFile.hasWriteAccess())
+    if (! mayWrite (presetFile))
         return "it is read-only";
 
     if (PresetFileFormat::readFile (presetFile) == nullptr)
@@ -90,7 +95,7 @@ bool PresetFileChanges::writeAttributes (const juce::File& presetFile, const std
 {
     // The file is replaced through a temporary one, which a folder the user may write to allows
     // even for a file marked read-only: the mark is the user's word that it stays as it is.
-    if (isMarkedReadOnly (presetFile) || ! presetFile.hasWriteAccess())
+    if (! mayWrite (presetFile))
         return false;
 
     const auto element = PresetFileFormat::readFile (presetFile);

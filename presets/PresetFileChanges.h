@@ -47,6 +47,9 @@ public:
     // replace it anyway.
     static bool isMarkedReadOnly (const juce::File& file);
 
+    // Neither the user's mark nor the file's permissions keep this process from replacing it.
+    static bool mayWrite (const juce::File& presetFile);
+
     // Commas and semicolons separate like blanks; repeats (ignoring case) and empty pieces go, and the
     // tags are joined by single blanks.
     static juce::String normaliseTags (const juce::String& typedTags);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -86,7 +87,7 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
     const auto realPrefix = juce::File::addTrailingSeparator (folderRealPath);
     Listing listing;
     juce::Array<juce::File> folders;
-    juce::StringArray linkNames;
+    std::set<juce::String> linkNames;
 
     forEachEntry (folder, [&] (const FolderEntry& entry) {
         const auto name = FileSystemName::toString (entry.name);
@@ -99,7 +100,7 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
             folders.add (juce::File (folderPrefix + *name));
 
             if (entry.isLink)
-                linkNames.add (*name);
+                linkNames.insert (*name);
         }
         else if (entry.isRegularFile && acceptsFile (*name))
         {
@@ -115,7 +116,7 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
     {
         // A folder that is no link lies in its parent's real folder.
         const auto name = subfolder.getFileName();
-        const bool isLink = linkNames.contains (name);
+        const bool isLink = linkNames.count (name) > 0;
         const auto realPath = isLink ? realPathOf (subfolder) : realPrefix + name;
         listing.subfolders.push_back ({ subfolder, realPath, isLink });
     }

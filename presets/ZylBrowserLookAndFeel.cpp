@@ -81,10 +81,7 @@ void ZylBrowserLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::Tabl
     if (arrow == 0)
         return;
 
-    juce::Path triangle;
-    triangle.addTriangle (0.0f, 0.0f, 0.5f, sortedForwards ? -0.8f : 0.8f, 1.0f, 0.0f);
-
     const auto arrowArea = juce::Rectangle<float> ((float) (headerTitleLeft + shownTitleWidth + arrowGap (font)), 0.0f,
                                                    (float) arrowWidth (font), (float) height);
-    g.fillPath (triangle, triangle.getTransformToScaleToFit (arrowArea, true));
+    fillSortArrow (g, arrowArea, sortedForwards);
 }

@@ -27,7 +27,7 @@ void ZylFilterView::resized()
     viewport.setViewPosition (0, 0);
     filterList->setTopLeftPosition (0, 0);
 
-    // The chips flow into the new width when the browser next asks for the selected keys.
+    // The chips flow into the new width when the browser lays its chip areas out.
     filterList->listWidth = getWidth();
 }
 

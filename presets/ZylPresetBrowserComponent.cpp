@@ -226,10 +226,6 @@ void ZylPresetBrowserComponent::resized()
 
     layOutListAndButtons();
     layOutSearchIconAndNameRow();
-
-    // Lays the chips out again for the new width.
-    soundbankFilterView->filterList->getFilterStrings();
-    tagFilterView->filterList->getFilterStrings();
 }
 
 void ZylPresetBrowserComponent::layOutLeftColumn()
@@ -640,15 +636,14 @@ juce::String ZylPresetBrowserComponent::renameShownPreset()
         return "Could not rename \"" + shownName + "\" to \"" + typedName + "\": " + why + ".";
     };
 
-    const auto refusal = PresetFileChanges::whyNameIsRefused (fileAt (oldPath), typedName);
-
-    if (refusal.isNotEmpty())
-        return problemWith (refusal);
-
     const auto renamed = PresetFileChanges::renamePreset (fileAt (oldPath), typedName);
 
     if (renamed == juce::File())
-        return problemWith ("the file could not be moved");
+    {
+        // A refused name leaves the disk as it was, so asking why afterwards gives the same answer.
+        const auto refusal = PresetFileChanges::whyNameIsRefused (fileAt (oldPath), typedName);
+        return problemWith (refusal.isNotEmpty() ? refusal : "the file could not be moved");
+    }
 
     presetRenamed (oldPath, renamed);
     return {};

@@ -304,11 +304,6 @@ std::vector<float> ZylAudioProcessor::presetValues (const juce::XmlElement& xml)
     return values;
 }
 
-juce::AudioProcessorParameterWithID* ZylAudioProcessor::parameterWithId (const juce::String& id) const
-{
-    return dynamic_cast<juce::AudioProcessorParameterWithID*> (params->parameterMap[id]);
-}
-
 ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xml) const
 {
     ControllerMap stored;
@@ -324,7 +319,7 @@ ControllerMap ZylAudioProcessor::storedControllerMap (const juce::XmlElement& xm
                 continue;
 
             const int controller = PresetFileFormat::readInteger (entry->getStringAttribute ("controllernumber"));
-            auto* parameter = parameterWithId (entry->getStringAttribute ("param"));
+            auto* parameter = params->treeState->getParameter (entry->getStringAttribute ("param"));
 
             // An entry for no parameter of this plug-in could never move anything, and once in the map
             // it would be saved with every preset and host state for good, however large its id.

@@ -79,7 +79,6 @@ private:
     std::vector<float> presetValues (const juce::XmlElement& xml);
     void setParameters (const std::vector<float>& values);
     ControllerMap storedControllerMap (const juce::XmlElement& xml) const;
-    juce::AudioProcessorParameterWithID* parameterWithId (const juce::String& id) const;
     void migrateFromVersion (std::vector<float>& values, int version);
     void convertValue (std::vector<float>& values, const juce::String& id, float (*convert) (float));
 
