@@ -242,7 +242,13 @@ TEST_F (UndoSteps, HoursOfAutomationKeepTheHistoryWithinItsLimits)
     const int stepsAfterTenSeconds = undoableSteps();
     const auto heapAfterTenSeconds = mallinfo2().uordblks;
 
-    for (int write = 500; write < 2 * writesPerHour; ++write)
+    // mallinfo2 sees only the C library's heap; under the address sanitizer, which keeps a heap of
+    // its own, it reads 0. There two hours would check nothing that ten minutes, which take the
+    // history just as far past its limit, do not, and would take minutes of the sanitized run.
+    const bool heapCanBeWeighed = heapAfterTenSeconds > 0;
+    const int writes = heapCanBeWeighed ? 2 * writesPerHour : writesPerHour / 6;
+
+    for (int write = 500; write < writes; ++write)
         automateEveryParameter (random);
 
     EXPECT_LE (undoableSteps(), 101);
