@@ -72,6 +72,7 @@ void EditorCommand::run()
     audio = std::make_unique<LiveAudio> (*instance, sampleRate, blockSize);
 
     openEditor();
+    askForDrawing();
     settle ("opened the editor");
     juce::String lastDone = "opening the editor";
 
@@ -79,6 +80,7 @@ void EditorCommand::run()
     {
         waitUntilDrawn (lastDone);
         runStep (step);
+        askForDrawing();
         settle (step.describe());
         lastDone = step.describe();
     }
@@ -143,11 +145,17 @@ void EditorCommand::settle (const juce::String& afterWhat)
               << juce::String (elapsed, 0) << " ms" << std::endl;
 }
 
+void EditorCommand::askForDrawing()
+{
+    askedForDrawingAt = juce::Time::getMillisecondCounterHiRes();
+    paints.requestDrawing();
+    // Sends the windows showing now their Expose; the wait asks those that show up later.
+    paints.allDrawn (editorScreenArea().getCentre());
+}
+
 void EditorCommand::waitUntilDrawn (const juce::String& afterWhat)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) drawnWithinMilliseconds;
-    paints.requestDrawing();
 
     // The editor's centre must show one of the windows: the plug-in's own, or a menu or dialog over it.
     while (! paints.allDrawn (editorScreenArea().getCentre()))
@@ -160,7 +168,7 @@ void EditorCommand::waitUntilDrawn (const juce::String& afterWhat)
         pumpMessagesFor (2);
     }
 
-    std::cerr << "zylkrin-host: drawn " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - start)
+    std::cerr << "zylkrin-host: drawn " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - askedForDrawingAt)
               << " ms after asking, after " << afterWhat << std::endl;
 }
 

@@ -31,8 +31,12 @@ private:
     void runStep (const HostArguments::EditorStep& step);
     // Runs the message loop for the settle time and reports on stderr what the process spent meanwhile.
     void settle (const juce::String& afterWhat);
-    // Runs the message loop until every window of the session has drawn itself afresh; throws
-    // HostError when that takes longer than a loaded machine ever needs.
+    // Asks every window of the session to draw itself afresh. The windows draw while the step
+    // settles, so the wait before the next step costs time only where the machine is slow to draw.
+    void askForDrawing();
+    // Runs the message loop until every window of the session has drawn itself since the last
+    // askForDrawing, windows that came up since then included; throws HostError when that takes
+    // longer than a loaded machine ever needs.
     void waitUntilDrawn (const juce::String& afterWhat);
 
     void resize (int width, int height);
@@ -59,6 +63,7 @@ private:
     // Connected first: JUCE's first window needs the atoms that this connection creates.
     XServer xServer;
     PaintWatch paints;
+    double askedForDrawingAt = 0.0;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<LiveAudio> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
