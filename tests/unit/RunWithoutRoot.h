@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-// Root may read and write whatever the permissions say, so as root a check of them runs in a child
-// process that has become the unprivileged user "nobody"; its failures are reported there and fail
-// the test here. Without root the check simply runs.
+// Root may read and write whatever the permissions say, so as root a check of them runs as the
+// unprivileged user "nobody", real and effective ids alike (access(), which the file classes use,
+// goes by the real ones); root stays the saved user and comes back after the check. Without root the
+// check simply runs. (A forked child would drop root too, but a fork copies the locks that the
+// test's other threads, JUCE's timer thread among them, hold at that moment, and a check that met
+// one waited for ever.)
 inline void runWithoutRoot (const std::function<void()>& check)
 {
     if (geteuid() != 0)
@@ -22,25 +25,32 @@ inline void runWithoutRoot (const std::function<void()>& check)
 
     const auto* nobody = getpwnam ("nobody");
     ASSERT_NE (nobody, nullptr) << "no user nobody to run the check as";
-    const auto uid = nobody->pw_uid;
-    const auto gid = nobody->pw_gid;
 
-    const auto child = fork();
-    ASSERT_NE (child, -1);
+    std::vector<gid_t> rootGroups ((size_t) std::max (0, getgroups (0, nullptr)));
+    ASSERT_EQ (getgroups ((int) rootGroups.size(), rootGroups.data()), (int) rootGroups.size());
 
-    if (child == 0)
+    struct RootIdsBack
     {
-        const bool unprivileged = setgroups (0, nullptr) == 0 && setgid (gid) == 0 && setuid (uid) == 0;
-        if (unprivileged)
-            check();
+        uid_t users[3] {};
+        gid_t groups[3] {};
+        const std::vector<gid_t>& supplementaryGroups;
 
-        std::fflush (stdout);
-        _exit (unprivileged && ! ::testing::Test::HasFailure() ? 0 : 1);
-    }
+        ~RootIdsBack()
+        {
+            EXPECT_EQ (setresuid (users[0], users[1], users[2]), 0);
+            EXPECT_EQ (setresgid (groups[0], groups[1], groups[2]), 0);
+            EXPECT_EQ (setgroups (supplementaryGroups.size(), supplementaryGroups.data()), 0);
+        }
+    };
 
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the check failed as user nobody";
+    RootIdsBack back { {}, {}, rootGroups };
+    ASSERT_EQ (getresuid (&back.users[0], &back.users[1], &back.users[2]), 0);
+    ASSERT_EQ (getresgid (&back.groups[0], &back.groups[1], &back.groups[2]), 0);
+
+    ASSERT_EQ (setgroups (0, nullptr), 0);
+    ASSERT_EQ (setresgid (nobody->pw_gid, nobody->pw_gid, back.groups[2]), 0);
+    ASSERT_EQ (setresuid (nobody->pw_uid, nobody->pw_uid, back.users[2]), 0);
+    check();
 }
 
 // Makes a tree that root laid out belong to the user runWithoutRoot's check runs as, so that the
