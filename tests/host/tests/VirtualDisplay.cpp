@@ -58,7 +58,9 @@ VirtualDisplay::VirtualDisplay()
     posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    std::vector<std::string> arguments { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" };
+    // Without -noreset the server resets whenever a session's host process exits, and drops the
+    // next one's connection if it comes during the reset.
+    std::vector<std::string> arguments { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset" };
     std::vector<char*> argv;
 
     for (auto& argument : arguments)
