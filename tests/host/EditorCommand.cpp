@@ -85,6 +85,9 @@ void EditorCommand::run()
         lastDone = step.describe();
     }
 
+    // What the session reports is read from a drawn window too: a VST2 editor, for one, answers a
+    // resize only once it has handled the window's new size, which a busy machine may delay.
+    waitUntilDrawn (lastDone);
     const auto finalSize = editor->getLocalBounds();
     closeEditor();
     pumpMessagesFor (100);
