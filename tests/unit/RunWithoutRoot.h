@@ -26,14 +26,11 @@ inline void runWithoutRoot (const std::function<void()>& check)
     const auto* nobody = getpwnam ("nobody");
     ASSERT_NE (nobody, nullptr) << "no user nobody to run the check as";
 
-    std::vector<gid_t> rootGroups ((size_t) std::max (0, getgroups (0, nullptr)));
-    ASSERT_EQ (getgroups ((int) rootGroups.size(), rootGroups.data()), (int) rootGroups.size());
-
     struct RootIdsBack
     {
         uid_t users[3] {};
         gid_t groups[3] {};
-        const std::vector<gid_t>& supplementaryGroups;
+        std::vector<gid_t> supplementaryGroups;
 
         ~RootIdsBack()
         {
@@ -43,7 +40,10 @@ inline void runWithoutRoot (const std::function<void()>& check)
         }
     };
 
-    RootIdsBack back { {}, {}, rootGroups };
+    RootIdsBack back;
+    back.supplementaryGroups.resize ((size_t) std::max (0, getgroups (0, nullptr)));
+    const auto groupCount = (int) back.supplementaryGroups.size();
+    ASSERT_EQ (getgroups (groupCount, back.supplementaryGroups.data()), groupCount);
     ASSERT_EQ (getresuid (&back.users[0], &back.users[1], &back.users[2]), 0);
     ASSERT_EQ (getresgid (&back.groups[0], &back.groups[1], &back.groups[2]), 0);
 

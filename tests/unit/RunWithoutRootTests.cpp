@@ -18,12 +18,15 @@ TEST (RunWithoutRoot, TheCheckRunsUnprivilegedAndRootComesBack)
     const auto rootOnly = temporaryFolder.getNonexistentChildFile ("root-only", {});
     ASSERT_TRUE (rootOnly.createDirectory());
     chmod (rootOnly.getFullPathName().toRawUTF8(), 0700);
-    chown (rootOnly.getFullPathName().toRawUTF8(), userBefore, getegid());
 
     runWithoutRoot ([&] {
         EXPECT_NE (geteuid(), 0u);
-        EXPECT_FALSE (rootOnly.getChildFile ("x").create().wasOk() && userBefore == 0)
-            << "the check could write into a folder only root may write to";
+
+        // Without root the check runs as the folder's owner, who may write to it.
+        if (userBefore == 0)
+        {
+            EXPECT_FALSE (rootOnly.getChildFile ("x").create().wasOk()) << "the check could write into a folder only root may write to";
+        }
     });
 
     EXPECT_EQ (geteuid(), userBefore);
