@@ -152,8 +152,6 @@ void EditorCommand::askForDrawing()
 {
     askedForDrawingAt = juce::Time::getMillisecondCounterHiRes();
     paints.requestDrawing();
-    // Sends the windows showing now their Expose; the wait asks those that show up later.
-    paints.allDrawn (editorScreenArea().getCentre());
 }
 
 void EditorCommand::waitUntilDrawn (const juce::String& afterWhat)

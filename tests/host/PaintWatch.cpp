@@ -43,6 +43,13 @@ void PaintWatch::requestDrawing()
 
     watched.clear();
     readDamageReports();
+
+    // The windows that show now are asked at once, so that they draw while the caller goes on;
+    // allDrawn asks those that come up later as it first sees each.
+    for (const auto& shown : shownWindowsOfThisProcess())
+        watch (shown.window, watched[shown.window]);
+
+    XFlush (display);
 }
 
 bool PaintWatch::allDrawn (juce::Point<int> mustShowAt)
@@ -57,12 +64,9 @@ bool PaintWatch::allDrawn (juce::Point<int> mustShowAt)
 
         auto& entry = watched[shown.window];
 
-        if (entry.damage == 0)
-            entry.damage = XDamageCreate (display, shown.window, XDamageReportRawRectangles);
-
         if (entry.askedAtRequest == 0)
         {
-            ask (shown.window, entry);
+            watch (shown.window, entry);
             allCovered = false;
             continue;
         }
@@ -77,8 +81,10 @@ bool PaintWatch::allDrawn (juce::Point<int> mustShowAt)
     return showsThere && allCovered;
 }
 
-void PaintWatch::ask (unsigned long window, Watched& entry)
+void PaintWatch::watch (unsigned long window, Watched& entry)
 {
+    entry.damage = XDamageCreate (display, window, XDamageReportRawRectangles);
+
     // Reports carry the number of the last request of this connection that the server had handled
     // when the drawing happened, so drawing from before the Expose is told apart from drawing after.
     entry.drawn.clear();

@@ -21,8 +21,8 @@ public:
     PaintWatch();
     ~PaintWatch();
 
-    // Forgets what was drawn so far; allDrawn then asks every window of this process that shows on
-    // the screen to draw again, those that come up later included, as it first sees each.
+    // Forgets what was drawn so far and asks every window of this process that shows on the screen
+    // to draw again; allDrawn asks those that come up later as it first sees each.
     void requestDrawing();
 
     // Whether every window of this process that shows on the screen has drawn all of its visible
@@ -50,8 +50,8 @@ private:
     void collect (unsigned long window, juce::Point<int> parentOrigin, juce::Rectangle<int> parentClip,
                   std::vector<Shown>& leaves, std::vector<juce::Rectangle<int>>& painterOrder);
     bool belongsToThisProcess (unsigned long window);
-    void watch (unsigned long window);
-    void ask (unsigned long window, Watched& watched);
+    // Starts reporting the window's drawing and asks it to draw all of itself.
+    void watch (unsigned long window, Watched& entry);
     void readDamageReports();
 
     _XDisplay* display = nullptr;
