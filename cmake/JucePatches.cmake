@@ -7,18 +7,25 @@ find_program(ZYL_PATCH_PROGRAM patch REQUIRED)
 
 set(ZYL_PATCHED_JUCE_DIR ${CMAKE_BINARY_DIR}/juce-patched)
 
-# zyl_patch_juce_module(TARGET MODULE SOURCE PATCH FILES...)
-#   TARGET: the framework's target whose interface sources hold MODULE/SOURCE; FILES: the module's
-#   files that PATCH changes, relative to the module folder.
-function(zyl_patch_juce_module target module source patch_file)
+# zyl_patch_juce_module(TARGET MODULE SOURCE PATCHES patch... FILES file...)
+#   TARGET: the framework's target whose interface sources hold MODULE/SOURCE; PATCHES: applied in
+#   order, one fix each; FILES: the module's files that the patches change, relative to the module
+#   folder.
+function(zyl_patch_juce_module target module source)
+    cmake_parse_arguments(PARSE_ARGV 3 ARG "" "" "PATCHES;FILES")
     set(original ${ZYL_JUCE_MODULES_DIR}/${module})
     set(copy ${ZYL_PATCHED_JUCE_DIR}/${module})
     set(stamp ${ZYL_PATCHED_JUCE_DIR}/${module}.stamp)
-    # The stamp holds the patch's hash and those of the framework files it changes: copied again only
-    # when either changed (a new patch, or the framework upgraded under this build folder), so that a
-    # new configure run otherwise rebuilds nothing.
-    file(SHA256 ${patch_file} patch_hash)
-    foreach(changed IN LISTS ARGN)
+    # The stamp holds the patches' hashes and those of the framework files they change: copied again
+    # only when one of them changed (a new patch, or the framework upgraded under this build folder),
+    # so that a new configure run otherwise rebuilds nothing.
+    set(patch_hash "")
+    foreach(patch_file IN LISTS ARG_PATCHES)
+        file(SHA256 ${patch_file} one_hash)
+        string(APPEND patch_hash " ${one_hash}")
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
+    endforeach()
+    foreach(changed IN LISTS ARG_FILES)
         file(SHA256 ${original}/${changed} changed_hash)
         string(APPEND patch_hash " ${changed_hash}")
         set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${original}/${changed})
@@ -32,17 +39,19 @@ function(zyl_patch_juce_module target module source patch_file)
         file(REMOVE_RECURSE ${copy})
         file(COPY ${original} DESTINATION ${ZYL_PATCHED_JUCE_DIR})
 
-        foreach(changed IN LISTS ARGN)
+        foreach(changed IN LISTS ARG_FILES)
             file(READ ${copy}/${changed} text)
             string(REPLACE "\r\n" "\n" text "${text}")
             file(WRITE ${copy}/${changed} "${text}")
         endforeach()
 
-        execute_process(COMMAND ${ZYL_PATCH_PROGRAM} --forward --batch --silent -p1 -d ${copy} -i ${patch_file}
-                        RESULT_VARIABLE patch_result)
-        if(NOT patch_result EQUAL 0)
-            message(FATAL_ERROR "${patch_file} does not apply to ${original}")
-        endif()
+        foreach(patch_file IN LISTS ARG_PATCHES)
+            execute_process(COMMAND ${ZYL_PATCH_PROGRAM} --forward --batch --silent -p1 -d ${copy} -i ${patch_file}
+                            RESULT_VARIABLE patch_result)
+            if(NOT patch_result EQUAL 0)
+                message(FATAL_ERROR "${patch_file} does not apply to ${original}")
+            endif()
+        endforeach()
 
         file(WRITE ${stamp} "${patch_hash}")
     endif()
@@ -50,13 +59,16 @@ function(zyl_patch_juce_module target module source patch_file)
     get_target_property(sources ${target} INTERFACE_SOURCES)
     list(TRANSFORM sources REPLACE "^${original}/${source}$" "${copy}/${source}")
     set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
 endfunction()
 
 zyl_patch_juce_module(juce_core juce_core juce_core.cpp
-    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_core-checked-file-names.patch
-    native/juce_linux_CommonFile.cpp)
+    PATCHES
+        ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_core-checked-file-names.patch
+    FILES
+        native/juce_linux_CommonFile.cpp)
 
 zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juce_audio_plugin_client_VST3.cpp
-    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-checked-vst3-state.patch
-    VST3/juce_VST3_Wrapper.cpp)
+    PATCHES
+        ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-checked-vst3-state.patch
+    FILES
+        VST3/juce_VST3_Wrapper.cpp)
