@@ -3,10 +3,10 @@
 // links to "/" and other huge trees, and trees deeper than a click may read. Every walk (the menu,
 // the arrows, the browser's scan, the start-up preset and the framework's own listing) lists the good
 // presets, skips what it cannot name, and finishes.
-#include "presets/FileSystemName.h"
+#include "filesystem/FileSystemName.h"
+#include "filesystem/PresetFolderTree.h"
 #include "presets/PopupMenuPresets.h"
 #include "presets/PresetFileFinder.h"
-#include "presets/PresetFolderTree.h"
 #include "tests/unit/PresetFolderFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 
-#include "presets/FileSystemName.h"
+#include "filesystem/FileSystemName.h"
 
 #include <dirent.h>
 #include <fcntl.h>
