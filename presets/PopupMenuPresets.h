@@ -21,7 +21,7 @@ public:
                                 juce::String extension, juce::String currentPath, int& callCounter, int& itemCounter);
 
 private:
-    // walk ends with the folder's own real path.
+    // walk's folders end with the folder's own real path.
     static void addFolderToMenu (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
                                  const juce::String& folderPath, const juce::String& extension,
                                  const juce::String& currentPath, int& callCounter, int& itemCounter,
