@@ -10,8 +10,21 @@ zyl_patch_juce_module(juce_core juce_core juce_core.cpp
     FILES
         native/juce_linux_CommonFile.cpp)
 
+# juce_VST3Common.h is a header of this module that the VST3 client includes by its module path, which
+# names the installed framework. The client's second patch (patched-vst3-common) makes it include the
+# header by a path relative to itself instead: "../../juce_audio_processors/...", the copy that this
+# call patches, beside the client's copy in the patched framework folder. Should that copy be missing,
+# the client fails to compile rather than quietly taking the installed header. Every other source of
+# the module (its hosting code included) also compiles from the copy, so all see the same header.
+zyl_patch_juce_module(juce_audio_processors juce_audio_processors juce_audio_processors.cpp
+    PATCHES
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_processors-vst3-mapping-by-reference.patch
+    FILES
+        format_types/juce_VST3Common.h)
+
 zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juce_audio_plugin_client_VST3.cpp
     PATCHES
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-checked-vst3-state.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-patched-vst3-common.patch
     FILES
         VST3/juce_VST3_Wrapper.cpp)
