@@ -9,18 +9,18 @@
 #include <vector>
 
 // Reading the preset folder tree: the one walk behind the preset menu, the preset bar's arrows, the
-// browser's scan and the start-up preset. Listings are in one natural order (full paths, runs of
-// digits compared by value, letters ignoring case, ties broken by the exact text), and a preset is a
-// regular file whose name ends in "." + the extension in any letter case, so the menu, the arrows and
-// the browser agree on which files are presets and in which order. Only regular files count, so a pipe
-// or a device named like a preset can never block a load. Symbolic links are followed, but a walk reads
-// each real folder once, where it lies when the walk meets it there first: a folder link whose target
-// the walk has read already, or is about to read among the link's sibling folders, or one that leads
-// back above the walk's folders (such as "/" or the home folder), is not followed. A looping tree, or links
+// browser's scan and the start-up preset. Listings are in one natural order (full paths, runs of digits
+// compared by value, letters ignoring case, ties broken by the exact text), and a preset is a regular
+// file whose name ends in "." + the extension in any letter case, so the menu, the arrows and the
+// browser agree on which files are presets and in which order. Only regular files count, so a pipe or a
+// device named like a preset can never block a load. Symbolic links are followed, but a walk reads each
+// real folder once: a folder link is not followed when the walk has read its target already, or is to
+// read it where it lies (a sibling of the link), or when it leads back above the walk's folders (such
+// as "/" or the home folder). A looping tree, or links
 // that reach one folder by many paths, is therefore read once, and every preset is listed once. A walk
 // on the host's or the message thread lists at most `maxFolderListings` folders, so a huge tree, or a
-// link into one, costs a bounded time. A name that is not well-formed UTF-8 cannot become a path
-// string that names its file again, so it is skipped.
+// link into one, costs a bounded time. A name that is not well-formed UTF-8 cannot become a path string
+// that names its file again, so it is skipped.
 class PresetFolderTree
 {
 public:
