@@ -3,7 +3,7 @@
 // folders: building the preset menu, and one arrow step (listing, sorting and loading the next file).
 // Both run on the message thread at a click. The tree stays in the system's file cache after the
 // first iteration, so the figures are those of a tree read recently.
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ZylConstants.h"

@@ -7,6 +7,7 @@ endif()
 
 file(GLOB_RECURSE ZYL_OWN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/engine/*.cpp
+    ${CMAKE_SOURCE_DIR}/filesystem/*.cpp
     ${CMAKE_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_SOURCE_DIR}/editor/*.cpp
     ${CMAKE_SOURCE_DIR}/presets/*.cpp

@@ -8,7 +8,7 @@ void PopupMenuPresets::addFilesToMenu (juce::PopupMenu* menu, std::map<int, juce
     if (! PresetFolderTree::isUsableFolderPath (folderPath))
         return;
 
-    PresetFolderTree::WalkPath walk { PresetFolderTree::realPathOf (juce::File (folderPath)) };
+    auto walk = PresetFolderTree::startWalkAt (juce::File (folderPath));
     addFolderToMenu (*menu, itemPaths, folderPath, extension, currentPath, callCounter, itemCounter, walk);
 }
 
@@ -22,21 +22,24 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
     if (callCounter++ >= PresetFolderTree::maxFolderListings)
         return;
 
-    const auto listing = PresetFolderTree::listFolder (folder, walk[walk.size() - 1],
-                                                       PresetFolderTree::extensionFilter (extension));
+    auto listing = PresetFolderTree::listFolder (folder, walk.folders[walk.folders.size() - 1],
+                                                 PresetFolderTree::extensionFilter (extension));
     addPresetItems (menu, itemPaths, listing.files, currentPath, itemCounter);
+    PresetFolderTree::claimSubfolders (listing.subfolders, walk);
 
     for (const auto& subfolder : listing.subfolders)
     {
         juce::PopupMenu submenu;
         const auto path = subfolder.folder.getFullPathName();
 
-        // A link back into the walk would repeat the tree forever; it stays an empty submenu.
-        if (! PresetFolderTree::leadsBackIntoWalk (subfolder, walk))
+        // A folder the menu has read already (or leaves to be read where it lies), reached by another
+        // path of links or as one of the folders it is inside, would list its presets again (a loop:
+        // forever); it stays an empty submenu.
+        if (PresetFolderTree::mayEnter (subfolder, walk))
         {
-            walk.add (subfolder.realPath);
+            PresetFolderTree::enter (walk, subfolder);
             addFolderToMenu (submenu, itemPaths, path, extension, currentPath, callCounter, itemCounter, walk);
-            walk.remove (walk.size() - 1);
+            PresetFolderTree::leave (walk);
         }
 
         const bool holdsCurrent = currentPath.isNotEmpty() && currentPath.startsWith (juce::File::addTrailingSeparator (path));

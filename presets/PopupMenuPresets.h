@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +21,7 @@ public:
                                 juce::String extension, juce::String currentPath, int& callCounter, int& itemCounter);
 
 private:
-    // walk ends with the folder's own real path.
+    // walk's folders end with the folder's own real path.
     static void addFolderToMenu (juce::PopupMenu& menu, std::map<int, juce::String>& itemPaths,
                                  const juce::String& folderPath, const juce::String& extension,
                                  const juce::String& currentPath, int& callCounter, int& itemCounter,

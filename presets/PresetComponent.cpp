@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetComponent.h"
 
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 #include "processor/ZylConstants.h"
 
 PresetComponent::PresetComponent (IZylPresetPopupMenu* menu, IZylLookAndFeel& colours,

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
-// Finds the preset files below a folder the way the browser's scan lists them: every regular file at
-// any depth whose name ends in "." + the extension, compared with case; hidden files and folders
-// included; folder links followed except those that lead back into the walk; sorted by full path in
-// natural order. It is the preset menu's walk, but on the scan's worker thread, so it lists the whole
-// tree rather than the menu's folder budget.
+// Finds the preset files below a folder for the browser's scan: the preset folder walk's files at any
+// depth (hidden files and folders included), in its order. It is the menu's and the arrows' walk, but
+// on the scan's worker thread, so it lists the whole tree rather than the menu's folder budget.
 class PresetFileFinder
 {
 public:
@@ -19,10 +17,6 @@ public:
     static juce::Array<juce::File> findAll (
         const juce::File& root, const juce::String& extension,
         const std::function<bool()>& shouldStop = [] { return false; });
-
-    // Natural order of full paths: digit runs by value, letters ignoring case. Ties fall back to the
-    // exact comparison, so the order never depends on the order the folders were read in.
-    static void sortNaturally (juce::Array<juce::File>& files);
 
     // True for a regular file (after following links). Devices and pipes are no preset files:
     // opening a pipe blocks until a writer appears, and a device can deliver endless data.

@@ -3,7 +3,7 @@
 
 #include "editor/PluginEditor.h"
 #include "engine/ConverterRate.h"
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 

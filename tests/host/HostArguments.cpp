@@ -19,7 +19,9 @@ const char* const usage =
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
-    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half";
+    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half\n"
+    "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
+    "  inside the process calls after the first block";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;

@@ -2,6 +2,7 @@
 #include "HostCommands.h"
 
 #include "EditorCommand.h"
+#include "HeapCallCounter.h"
 #include "HostError.h"
 #include "ParameterKeys.h"
 #include "PluginInfo.h"
@@ -62,9 +63,21 @@ void HostCommands::render()
     auto instance = loader.load (arguments.plugin, sampleRate, arguments.blockSize);
     ParameterKeys::apply (*instance, arguments.settings);
 
-    const auto output = Renderer (*instance, sampleRate, arguments.blockSize).render (input.audio, arguments.passes);
+    Renderer renderer (*instance, sampleRate, arguments.blockSize);
+    const auto output = renderer.render (input.audio, arguments.passes);
 
     WavFile::writeFloat (arguments.outputFile, output, sampleRate);
+    out.write (heapCallsJson (renderer.heapCallsWhileProcessing()));
+}
+
+juce::String HostCommands::heapCallsJson (const Renderer::HeapCalls& heapCalls)
+{
+    auto* report = new juce::DynamicObject();
+    report->setProperty ("blocks", heapCalls.blocks);
+    report->setProperty ("heapCallsCounted", HeapCallCounter::seesLoadedLibraries());
+    report->setProperty ("allocations", heapCalls.allocations);
+    report->setProperty ("frees", heapCalls.frees);
+    return juce::JSON::toString (juce::var (report));
 }
 
 void HostCommands::state()

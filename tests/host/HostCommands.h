@@ -3,6 +3,7 @@
 
 #include "HostArguments.h"
 #include "PluginLoader.h"
+#include "Renderer.h"
 #include "ReservedStdout.h"
 
 // The commands of zylkrin-host: info, render, state and editor.
@@ -21,6 +22,9 @@ private:
     void state();
     void saveState (juce::AudioPluginInstance& instance);
     void loadState (juce::AudioPluginInstance& instance);
+
+    // The render command's report: the blocks processed and the heap calls made inside them.
+    static juce::String heapCallsJson (const Renderer::HeapCalls& heapCalls);
 
     const HostArguments& arguments;
     const ReservedStdout& out;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Renderer.h"
 
+#include "HeapCallCounter.h"
 #include "HostError.h"
 
 Renderer::Renderer (juce::AudioPluginInstance& instanceToDrive, double rate, int block)
@@ -64,7 +65,7 @@ juce::AudioBuffer<float> Renderer::processPass (const juce::AudioBuffer<float>& 
         for (int channel = 0; channel < channels; ++channel)
             block.copyFrom (channel, 0, input, channel, start, count);
 
-        instance.processBlock (block, noMidi);
+        processCounted (block, noMidi);
         noMidi.clear();
 
         for (int channel = 0; channel < channels; ++channel)
@@ -72,4 +73,18 @@ juce::AudioBuffer<float> Renderer::processPass (const juce::AudioBuffer<float>& 
     }
 
     return output;
+}
+
+void Renderer::processCounted (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    const HeapCallCounter counter;
+    instance.processBlock (block, midi);
+
+    // The framework's VST3 hosting sizes its own buffers in the first block it hands over; from then on
+    // every heap call is one the plug-in makes in every block.
+    if (heapCalls.blocks++ > 0)
+    {
+        heapCalls.allocations += counter.allocations();
+        heapCalls.frees += counter.frees();
+    }
 }

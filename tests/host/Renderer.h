@@ -14,13 +14,27 @@ public:
     // The output of the last pass.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int passes);
 
+    // What the processing thread asked of the heap inside the process calls, over all passes, after
+    // the first block (where the framework's VST3 hosting sizes its own buffers): a plug-in must ask
+    // nothing there.
+    struct HeapCalls
+    {
+        int blocks = 0;
+        int allocations = 0;
+        int frees = 0;
+    };
+
+    const HeapCalls& heapCallsWhileProcessing() const { return heapCalls; }
+
     // Gives the main input and output bus this many channels and disables every other bus.
     static void setMainBuses (juce::AudioPluginInstance& instance, int channels);
 
 private:
     juce::AudioBuffer<float> processPass (const juce::AudioBuffer<float>& input);
+    void processCounted (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);
 
     juce::AudioPluginInstance& instance;
     double sampleRate;
     int blockSize;
+    HeapCalls heapCalls;
 };

@@ -3,10 +3,10 @@
 // links to "/" and other huge trees, and trees deeper than a click may read. Every walk (the menu,
 // the arrows, the browser's scan, the start-up preset and the framework's own listing) lists the good
 // presets, skips what it cannot name, and finishes.
-#include "presets/FileSystemName.h"
+#include "filesystem/FileSystemName.h"
+#include "filesystem/PresetFolderTree.h"
 #include "presets/PopupMenuPresets.h"
 #include "presets/PresetFileFinder.h"
-#include "presets/PresetFolderTree.h"
 #include "tests/unit/PresetFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -320,4 +320,95 @@ TEST (DeepPresetTree, EveryLevelIsListed)
     expected.sort (false);
     EXPECT_EQ (found, expected);
 }
+// A store of folders L0..Ln outside the preset folder, each holding one preset and two links, X and Y,
+// to the next, reached by one link from the preset folder: 2^n paths of links lead to Ln. Every walk
+// reads each real folder once and lists each preset once; the walk that fails this would read the
+// deepest folders thousands of times, so the count of readings is capped at a multiple of the right one.
+class ForkingLinks : public PresetFolderFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    int depth() const { return GetParam(); }
+    int realFolders() const { return depth() + 2; } // the preset folder and L0..Ln
+
+    void SetUp() override
+    {
+        const auto store = home.get().getChildFile ("store");
+
+        for (int level = 0; level <= depth(); ++level)
+        {
+            const auto folder = store.getChildFile ("L" + juce::String (level));
+            ASSERT_TRUE (folder.createDirectory());
+            ASSERT_TRUE (folder.getChildFile ("P" + juce::String (level) + ".zylkrin").replaceWithText (presetText));
+
+            if (level > 0)
+            {
+                for (const auto* link : { "X", "Y" })
+                    ASSERT_TRUE (folder.createSymbolicLink (store.getChildFile ("L" + juce::String (level - 1)).getChildFile (link), true));
+            }
+        }
+
+        ASSERT_TRUE (store.getChildFile ("L0").createSymbolicLink (presetRoot().getChildFile ("store"), true));
+    }
+
+    // The presets' names in the order listed; each must come once, P0 to Pn.
+    juce::StringArray expectedNames() const
+    {
+        juce::StringArray names;
+        for (int level = 0; level <= depth(); ++level)
+            names.add ("P" + juce::String (level));
+        return names;
+    }
+
+    static juce::StringArray namesOf (const juce::Array<juce::File>& files)
+    {
+        juce::StringArray names;
+        for (const auto& file : files)
+            names.add (file.getFileNameWithoutExtension());
+        return names;
+    }
+};
+
+TEST_P (ForkingLinks, TheWalkReadsEachRealFolderOnce)
+{
+    int readings = 0;
+    juce::Array<juce::File> found;
+    const PresetFolderTree::WalkLimits limits { PresetFolderTree::unlimitedFolderListings,
+                                                [&readings, cap = 10 * realFolders()] { return readings >= cap; } };
+
+    PresetFolderTree::walk (presetRoot(), PresetFolderTree::extensionFilter ("zylkrin"), limits,
+                            [&] (const juce::Array<juce::File>& files) {
+                                ++readings;
+                                found.addArray (files);
+                                return true;
+                            });
+
+    EXPECT_EQ (readings, realFolders());
+    EXPECT_EQ (namesOf (found), expectedNames());
+}
+
+TEST_P (ForkingLinks, TheScanTheArrowsAndTheMenuListEachPresetOnce)
+{
+    int askedToStop = 0;
+    const auto scanned = PresetFileFinder::findAll (presetRoot(), "zylkrin",
+                                                    [&askedToStop, cap = 10 * realFolders()] { return ++askedToStop > cap; });
+    EXPECT_EQ (namesOf (scanned), expectedNames());
+
+    const auto forArrows = PresetFolderTree::allPresetFilesBelow (presetRoot(), "zylkrin");
+    EXPECT_EQ (namesOf (forArrows), expectedNames());
+
+    juce::PopupMenu menu;
+    std::map<int, juce::String> itemPaths;
+    int callCounter = 0, itemCounter = 0;
+    PopupMenuPresets::addFilesToMenu (&menu, itemPaths, presetRoot().getFullPathName(), "zylkrin", {}, callCounter,
+                                      itemCounter);
+    juce::StringArray menuNames;
+    for (const auto& [id, itemPath] : itemPaths)
+        menuNames.add (juce::File (itemPath).getFileNameWithoutExtension());
+
+    EXPECT_EQ (callCounter, realFolders());
+    EXPECT_EQ (menuNames, expectedNames());
+}
+
+INSTANTIATE_TEST_SUITE_P (Depths, ForkingLinks, ::testing::Values (1, 2, 8, 16, 18));
+
 } // namespace

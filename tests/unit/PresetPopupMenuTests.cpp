@@ -2,7 +2,9 @@
 // The preset menu: its items, ids, labels and ticks over a table of folder trees, the budget of folder
 // listings, what a choice does, and folder trees that are broken or hostile.
 #include "presets/PopupMenuPresets.h"
+#include "presets/PresetFileFinder.h"
 #include "presets/ZylPresetPopupMenu.h"
+#include "processor/ZylConstants.h"
 #include "tests/unit/PresetFolderFixture.h"
 #include "tests/unit/RecordingOpener.h"
 #include "tests/unit/RunWithoutRoot.h"
@@ -11,6 +13,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -239,7 +243,7 @@ TEST_F (PresetPopupMenu, UnreadableSubfolderContributesNothing)
     chmod (presetRoot().getChildFile ("Locked").getFullPathName().toRawUTF8(), 0755);
 }
 
-TEST_F (PresetPopupMenu, LinkLoopsAreShownOnceAsEmptySubmenus)
+TEST_F (PresetPopupMenu, LinkLoopsAndFoldersReadBeforeAreShownAsEmptySubmenus)
 {
     makeTree ({ "a.zylkrin", "X/x.zylkrin", "Y/y.zylkrin" });
     presetRoot().createSymbolicLink (presetRoot().getChildFile ("X/up"), true);
@@ -247,7 +251,8 @@ TEST_F (PresetPopupMenu, LinkLoopsAreShownOnceAsEmptySubmenus)
     symlink ("../Y", presetRoot().getChildFile ("X/toY").getFullPathName().toRawUTF8());
     symlink ("../X", presetRoot().getChildFile ("Y/toX").getFullPathName().toRawUTF8());
 
-    EXPECT_EQ (menuText(), header + "|100:a|X{101:x|self!{}|toY{102:y|toX!{}}|up!{}}|Y{103:y|toX{104:x|self!{}|toY!{}|up!{}}}");
+    // Each folder is read once, where it lies: the links to X and Y stay empty submenus.
+    EXPECT_EQ (menuText(), header + "|100:a|X{101:x|self!{}|toY!{}|up!{}}|Y{102:y|toX!{}}");
 }
 
 TEST_F (PresetPopupMenu, LinkOutOfTheTreeIsFollowed)
@@ -301,7 +306,9 @@ TEST_F (PresetPopupMenu, OnlyRegularFilesArePresets)
     EXPECT_EQ (menuText(), header + "|100:a|101:linked");
 }
 
-TEST (PresetFolderOrder, SortingFromTheSharedFolderKeepsTheFrameworksNaturalOrder)
+// Sorting from the separator after the shared folder gives the order of the full paths: natural,
+// letters ignoring case, ties by the exact text.
+TEST (PresetFolderOrder, SortingFromTheSharedFolderKeepsTheOrderOfTheFullPaths)
 {
     const juce::File folder ("/tmp/presets 10");
     juce::Array<juce::File> files;
@@ -310,12 +317,39 @@ TEST (PresetFolderOrder, SortingFromTheSharedFolderKeepsTheFrameworksNaturalOrde
                               "9/x.zylkrin", "Ω/x.zylkrin", "Z.zylkrin", "z.zylkrin", "007.zylkrin", "7.zylkrin" })
         files.add (folder.getChildFile (utf8 (name)));
 
-    auto expected = files;
-    juce::File::NaturalFileComparator naturalOrder (false);
-    expected.sort (naturalOrder, true);
+    juce::StringArray expected;
+    for (const auto& file : files)
+        expected.add (file.getFullPathName());
+    std::stable_sort (expected.begin(), expected.end(), [] (const juce::String& a, const juce::String& b) {
+        const auto natural = a.compareNatural (b, false);
+        return natural != 0 ? natural < 0 : a.compare (b) < 0;
+    });
 
     PresetFolderTree::sortNaturally (files, folder);
-    for (int i = 0; i < files.size(); ++i)
-        EXPECT_EQ (naturalOrder.compareElements (files[i], expected[i]), 0) << files[i].getFullPathName() << " / "
-                                                                            << expected[i].getFullPathName();
+    juce::StringArray sorted;
+    for (const auto& file : files)
+        sorted.add (file.getFullPathName());
+
+    EXPECT_EQ (sorted, expected);
+}
+
+// The menu, the arrows and the browser's scan take the same files as presets (the extension in any
+// letter case) and list them in the same order: natural, letters ignoring case, ties by the exact text.
+TEST_F (PresetPopupMenu, EveryWalkAgreesOnThePresetsAndTheirOrder)
+{
+    makeTree ({ "pad 9.zylkrin", "Pad 10.zylkrin", "a.zylkrin", "A.Zylkrin", "b.ZYLKRIN", "notes.txt", "zylkrin",
+                "c.zylkrin.bak" });
+    const juce::StringArray expected { "A.Zylkrin", "a.zylkrin", "b.ZYLKRIN", "pad 9.zylkrin", "Pad 10.zylkrin" };
+
+    const auto fileNames = [] (const juce::Array<juce::File>& files) {
+        juce::StringArray names;
+        for (const auto& file : files)
+            names.add (file.getFileName());
+        return names;
+    };
+
+    EXPECT_EQ (fileNames (PresetFileFinder::findAll (presetRoot(), presetFileNameExtension)), expected);
+    EXPECT_EQ (fileNames (PresetFolderTree::allPresetFilesBelow (presetRoot(), presetFileNameExtension)), expected);
+    EXPECT_EQ (fileNames (PresetFolderTree::presetFilesIn (presetRoot(), presetFileNameExtension)), expected);
+    EXPECT_EQ (menuText(), header + "|100:A|101:a|102:b|103:pad 9|104:Pad 10");
 }

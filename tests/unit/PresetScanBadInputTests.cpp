@@ -133,7 +133,7 @@ TEST_F (PresetScanBadInputTest, PipesDevicesAndDanglingLinksAreNoPresets)
     EXPECT_TRUE (PresetFileFinder::isRegularFile (favoritesFile()));
 }
 
-TEST_F (PresetScanBadInputTest, LinkLoopsEndAndLinkedBanksAreListed)
+TEST_F (PresetScanBadInputTest, LinkLoopsEndAndLinkedBanksAreListedOnce)
 {
     writeGoodPresets();
     writePreset ("Loop/Inside.zylkrin");
@@ -154,8 +154,9 @@ TEST_F (PresetScanBadInputTest, LinkLoopsEndAndLinkedBanksAreListed)
         if (record.displayName == "Linked")
             linkedPaths.add (record.relativeFolder);
 
-    EXPECT_EQ (linkedPaths, juce::StringArray ({ "Link", "Real" }));
-    EXPECT_EQ (list->allPresets.size(), 6);
+    // Real is read where it lies; the link to it is not followed, so its preset is listed once.
+    EXPECT_EQ (linkedPaths, juce::StringArray ({ "Real" }));
+    EXPECT_EQ (list->allPresets.size(), 5);
 }
 
 TEST_F (PresetScanBadInputTest, UnreadableFilesAndFoldersAreSkippedOrKeepTheirFolderValues)

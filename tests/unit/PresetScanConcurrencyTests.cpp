@@ -2,6 +2,8 @@
 // The scan's hand-over between its worker and the message thread: a scan replaced while it runs, many
 // scans started in a row, and the list destroyed in the middle of a scan. The worker is held at known
 // points through the list's test seam.
+#include "presets/PresetFileFinder.h"
+#include "tests/unit/FolderOpenCounter.h"
 #include "tests/unit/PresetListFixture.h"
 
 #include <atomic>
@@ -172,4 +174,31 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunnin
     EXPECT_EQ (filesRead.load(), readWhenDestroyed) << "no queued scan ran after the list went";
     EXPECT_LT (readWhenDestroyed, firstFiles.size());
 }
+// A link out of the tree into a huge folder of the system's: the scan walks it on its worker, and
+// destroying the list (closing the editor, unloading the plug-in) stops the walk at its next folder
+// instead of waiting for the rest of it.
+TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsTheWalkOfALinkIntoAHugeFolder)
+{
+    const juce::File huge ("/usr");
+    ASSERT_TRUE (huge.createSymbolicLink (root.getChildFile ("Z link"), true));
+
+    const auto beforeWholeWalk = FolderOpenCounter::opened();
+    PresetFileFinder::findAll (root, "zylkrin");
+    const auto wholeWalk = FolderOpenCounter::opened() - beforeWholeWalk;
+    ASSERT_GT (wholeWalk, 1000) << "the folder is not huge enough to tell";
+
+    // The list goes once its worker is inside the walk, however late the worker starts.
+    const auto beforeScan = FolderOpenCounter::opened();
+    list->loadPresetFolder ("zylkrin");
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+    while (FolderOpenCounter::opened() - beforeScan < 10 && juce::Time::getMillisecondCounter() < giveUpAt)
+        juce::Thread::sleep (1);
+    ASSERT_GE (FolderOpenCounter::opened() - beforeScan, 10) << "the scan did not start";
+
+    list.reset();
+    const auto readByTheScan = FolderOpenCounter::opened() - beforeScan;
+
+    EXPECT_LT (readByTheScan, wholeWalk / 2);
+}
+
 } // namespace

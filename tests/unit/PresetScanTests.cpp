@@ -131,7 +131,7 @@ TEST_F (PresetScanTest, AttributesOverrideTheFolders)
     EXPECT_EQ (recordNamed ("NotXml").soundbankKey, "Bank");
 }
 
-TEST_F (PresetScanTest, FindsFilesByExtensionWithCaseIncludingHiddenOnesInNaturalOrder)
+TEST_F (PresetScanTest, FindsFilesByExtensionInAnyCaseIncludingHiddenOnesInNaturalOrder)
 {
     for (const auto* entry : { "b/Pad 10.zylkrin", "b/pad 2.zylkrin", "B2/x.zylkrin", "a/Item.zylkrin",
                                ".hidden/h.zylkrin", "a/.dot.zylkrin" })
@@ -143,7 +143,7 @@ TEST_F (PresetScanTest, FindsFilesByExtensionWithCaseIncludingHiddenOnesInNatura
 
     scan();
 
-    EXPECT_EQ (namesOf (list->allPresets), juce::StringArray ({ "h", ".dot", "Item", "pad 2", "Pad 10", "x" }));
+    EXPECT_EQ (namesOf (list->allPresets), juce::StringArray ({ "h", ".dot", "Item", "Upper", "pad 2", "Pad 10", "x" }));
 
     for (int i = 0; i < list->allPresets.size(); ++i)
         EXPECT_EQ (list->allPresets[i].fileIndex, i);

@@ -135,9 +135,9 @@ protected:
 };
 
 // Links that lead back into the tree ("/", the home folder with a Wine prefix's link to "/") and into
-// huge trees of the system's own ("/proc", "/usr"). Today's start-up search follows the first two
-// into the whole file system; it now keeps to the preset menu's rules and folder budget, finishes,
-// and loads the "default" preset of the tree.
+// huge trees of the system's own ("/proc", "/usr"). The start-up search keeps to the preset menu's
+// rules: it follows no link back into the tree, reads each folder once and stops at the folder budget,
+// so it finishes and loads the "default" preset of the tree.
 struct FolderLink
 {
     const char* name;

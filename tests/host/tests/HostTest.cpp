@@ -70,6 +70,8 @@ juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const
         return {};
     }
 
+    lastRenderReport = parseJson (result);
+
     return AudioFiles::read (outFile, outputRate);
 }
 

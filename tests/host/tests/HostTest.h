@@ -27,6 +27,7 @@ protected:
     // The info JSON, parsed; fails the test when the host fails.
     juce::var info (const Deliverable& deliverable);
     // Renders through the host and returns the output file's audio; fails the test when the host fails.
+    // The host's report (blocks and heap calls while processing) is kept in lastRenderReport.
     juce::AudioBuffer<float> render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,
                                      const RenderRequest& request, double* outputRate = nullptr);
 
@@ -43,6 +44,7 @@ protected:
     TemporaryFolder home;
     TemporaryFolder files;
     HostProcess host;
+    juce::var lastRenderReport;
 
 private:
     int renderCount = 0;

@@ -525,6 +525,46 @@ TEST_P (PresetBrowserSessionTest, NamesThatAreNotUtf8AreSkippedEverywhere)
     EXPECT_TRUE (bankedPreset ("Mine/Pads/Fresh").existsAsFile()) << "saved beside A, the current preset";
 }
 
+// A store of folders L0..L12 outside the preset folder, each holding one preset Pn (volume 0.05 + 0.05 n)
+// and two links, X and Y, to the next, reached by one link from the preset folder: 4096 paths of links
+// lead to L12. Each walk reads each real folder once, so the arrows step through P0..P12 once and
+// stay on P12, and the browser's table lists 13 rows. A walk that read a folder once per path would
+// list thousands of presets, and the arrows would reach P9 again with the 25th click.
+TEST_P (PresetBrowserSessionTest, FoldersThatManyLinksReachAreListedOnce)
+{
+    constexpr int depth = 12;
+    const auto store = home.getFolder().getChildFile ("store");
+
+    for (int level = 0; level <= depth; ++level)
+    {
+        const auto folder = store.getChildFile ("L" + juce::String (level));
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("P" + juce::String (level) + ".zylkrin")
+                         .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" volume=\""
+                                           + juce::String (0.05 + 0.05 * level) + "\"><midimap/></ZYL-Krin>\n"));
+
+        if (level > 0)
+        {
+            for (const auto* link : { "X", "Y" })
+                ASSERT_TRUE (folder.createSymbolicLink (store.getChildFile ("L" + juce::String (level - 1)).getChildFile (link), true));
+        }
+    }
+
+    ASSERT_TRUE (presetFolder().createDirectory());
+    ASSERT_TRUE (store.getChildFile ("L0").createSymbolicLink (presetFolder().getChildFile ("store"), true));
+
+    std::vector<std::string> steps;
+    for (int click = 0; click < 25; ++click)
+        steps.insert (steps.end(), { "--click", rightArrow });
+    steps.insert (steps.end(), { "--click", browserIcon, "--snapshot", path ("browser.png") });
+
+    const auto json = session (steps);
+
+    ASSERT_TRUE (parameterList (json).isArray()) << "the session failed";
+    EXPECT_NEAR (valueOf (json, volumeIndex), 0.05 + 0.05 * depth, 1.0e-6) << "the arrows stay on the last preset, P12";
+    EXPECT_EQ (shownRows (snapshot ("browser.png")), depth + 1) << "P0 to P12, each once";
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, PresetBrowserSessionTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

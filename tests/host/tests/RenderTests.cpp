@@ -154,4 +154,28 @@ TEST_P (RenderTest, LaterSettingsOfAKeyWin)
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, RenderTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
+
+// Nothing on the audio thread may ask the heap for memory: the allocator can take a lock or fault in
+// pages, for an unbounded time. The host counts the heap calls that the processing thread makes inside
+// the process calls, 200 blocks without MIDI and without an editor, the plug-in's own framework wrapper
+// included (after the first block, where the host's VST3 hosting sizes its own buffers).
+class AudioThreadHeapTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
+{};
+
+TEST_P (AudioThreadHeapTest, ProcessingCallsTheHeapNever)
+{
+    constexpr int blocks = 200, blockSize = 512, rate = 48000;
+    const auto input = AudioFiles::testSignal (2, rate, (double) (blocks * blockSize) / rate);
+
+    render (GetParam(), input, { (double) rate, {}, blockSize, {}, {} });
+
+    ASSERT_TRUE (lastRenderReport.isObject());
+    ASSERT_TRUE ((bool) lastRenderReport["heapCallsCounted"]) << "the host could not see the plug-in's heap calls";
+    EXPECT_EQ ((int) lastRenderReport["blocks"], blocks);
+    EXPECT_EQ ((int) lastRenderReport["allocations"], 0);
+    EXPECT_EQ ((int) lastRenderReport["frees"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, AudioThreadHeapTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/PresetFolderTree.h"
+#include "filesystem/PresetFolderTree.h"
 
-#include "presets/FileSystemName.h"
+#include "filesystem/FileSystemName.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -114,10 +114,10 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
 
     for (const auto& subfolder : folders)
     {
-        // A folder that is no link lies in its parent's real folder.
+        // A folder that is no link lies in its parent's real folder (when that one is known).
         const auto name = subfolder.getFileName();
         const bool isLink = linkNames.count (name) > 0;
-        const auto realPath = isLink ? realPathOf (subfolder) : realPrefix + name;
+        const auto realPath = isLink || folderRealPath.isEmpty() ? realPathOf (subfolder) : realPrefix + name;
         listing.subfolders.push_back ({ subfolder, realPath, isLink });
     }
 
@@ -136,23 +136,45 @@ juce::String PresetFolderTree::realPathOf (const juce::File& folder)
     return FileSystemName::toString (real.native()).value_or (juce::String());
 }
 
-bool PresetFolderTree::leadsBackIntoWalk (const Subfolder& subfolder, const WalkPath& walk)
+PresetFolderTree::WalkPath PresetFolderTree::startWalkAt (const juce::File& top)
 {
-    // A folder that is no link lies below its parent, in a part of the disk the walk has not seen.
-    if (! subfolder.isLink)
-        return false;
+    const auto topRealPath = realPathOf (top);
+    return { juce::StringArray { topRealPath }, { topRealPath } };
+}
 
-    if (subfolder.realPath.isEmpty())
-        return true;
+void PresetFolderTree::claimSubfolders (std::vector<Subfolder>& subfolders, WalkPath& walk)
+{
+    for (auto& subfolder : subfolders)
+        if (! subfolder.isLink && subfolder.realPath.isNotEmpty())
+            subfolder.claimed = walk.read.insert (subfolder.realPath).second;
+}
+
+bool PresetFolderTree::mayEnter (const Subfolder& subfolder, const WalkPath& walk)
+{
+    if (! subfolder.isLink)
+        return subfolder.claimed;
+
+    // A link that cannot be resolved could lead anywhere, also back into the walk; one whose target the
+    // walk has read, or left to be read where it lies, would list its presets a second time.
+    if (subfolder.realPath.isEmpty() || walk.read.count (subfolder.realPath) > 0)
+        return false;
 
     const auto targetAsParent = juce::File::addTrailingSeparator (subfolder.realPath);
 
-    for (const auto& visited : walk)
-        if (visited == subfolder.realPath || visited.startsWith (targetAsParent))
-            return true;
+    for (const auto& inside : walk.folders)
+        if (inside.startsWith (targetAsParent))
+            return false;
 
-    return false;
+    return true;
 }
+
+void PresetFolderTree::enter (WalkPath& walk, const Subfolder& subfolder)
+{
+    walk.folders.add (subfolder.realPath);
+    walk.read.insert (subfolder.realPath);
+}
+
+void PresetFolderTree::leave (WalkPath& walk) { walk.folders.remove (walk.folders.size() - 1); }
 
 void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce::File& folder)
 {
@@ -169,9 +191,16 @@ void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce
     for (const auto& file : files)
         entries.push_back ({ juce::File (file.getFullPathName().substring (sharedLength)), file });
 
-    const juce::File::NaturalFileComparator naturalOrder (false);
-    std::sort (entries.begin(), entries.end(),
-               [&naturalOrder] (const Entry& a, const Entry& b) { return naturalOrder.compareElements (a.key, b.key) < 0; });
+    const auto naturalOrder = [] (const Entry& a, const Entry& b) {
+        const auto& first = a.key.getFullPathName();
+        const auto& second = b.key.getFullPathName();
+
+        if (const auto natural = first.compareNatural (second, false))
+            return natural < 0;
+
+        return first.compare (second) < 0;
+    };
+    std::stable_sort (entries.begin(), entries.end(), naturalOrder);
 
     for (size_t i = 0; i < entries.size(); ++i)
         files.setUnchecked ((int) i, entries[i].file);
@@ -180,12 +209,12 @@ void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce
 void PresetFolderTree::walk (const juce::File& top, const NameFilter& acceptsFile, const WalkLimits& limits,
                              const FilesVisitor& visit)
 {
-    WalkPath walkPath { realPathOf (top) };
+    auto walkPath = startWalkAt (top);
     int listings = 0;
     walkBelow (top, acceptsFile, limits, visit, walkPath, listings);
 }
 
-// walkPath ends with the folder's own real path. Returns false once the walk is to end.
+// walkPath's folders end with the folder's own real path. Returns false once the walk is to end.
 bool PresetFolderTree::walkBelow (const juce::File& folder, const NameFilter& acceptsFile, const WalkLimits& limits,
                                   const FilesVisitor& visit, WalkPath& walkPath, int& listings)
 {
@@ -193,19 +222,21 @@ bool PresetFolderTree::walkBelow (const juce::File& folder, const NameFilter& ac
         return false;
 
     ++listings;
-    const auto listing = listFolder (folder, walkPath[walkPath.size() - 1], acceptsFile);
+    auto listing = listFolder (folder, walkPath.folders[walkPath.folders.size() - 1], acceptsFile);
 
     if (! visit (listing.files))
         return false;
 
+    claimSubfolders (listing.subfolders, walkPath);
+
     for (const auto& subfolder : listing.subfolders)
     {
-        if (leadsBackIntoWalk (subfolder, walkPath))
+        if (! mayEnter (subfolder, walkPath))
             continue;
 
-        walkPath.add (subfolder.realPath);
+        enter (walkPath, subfolder);
         const bool goOn = walkBelow (subfolder.folder, acceptsFile, limits, visit, walkPath, listings);
-        walkPath.remove (walkPath.size() - 1);
+        leave (walkPath);
 
         if (! goOn)
             return false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "presets/FileSystemName.h"
+#include "filesystem/FileSystemName.h"
 
 namespace
 {

@@ -5,16 +5,22 @@
 
 #include <climits>
 #include <functional>
+#include <set>
 #include <vector>
 
 // Reading the preset folder tree: the one walk behind the preset menu, the preset bar's arrows, the
-// browser's scan and the start-up preset. Listings are in the framework's natural file order (full
-// paths, runs of digits compared by value). Only regular files count as presets, so a pipe or a device
-// named like a preset can never block a load. Symbolic links are followed, except a folder link that
-// leads back into the walk (to one of its folders or above them, such as "/" or the home folder), so a
-// looping tree is read once; and a walk on the host's or the message thread lists at most
-// `maxFolderListings` folders, so a huge tree, or a link into one, costs a bounded time. A name that is
-// not well-formed UTF-8 cannot become a path string that names its file again, so it is skipped.
+// browser's scan and the start-up preset. Listings are in one natural order (full paths, runs of digits
+// compared by value, letters ignoring case, ties broken by the exact text), and a preset is a regular
+// file whose name ends in "." + the extension in any letter case, so the menu, the arrows and the
+// browser agree on which files are presets and in which order. Only regular files count, so a pipe or a
+// device named like a preset can never block a load. Symbolic links are followed, but a walk reads each
+// real folder once: a folder link is not followed when the walk has read its target already, or is to
+// read it where it lies (a sibling of the link), or when it leads back above the walk's folders (such
+// as "/" or the home folder). A looping tree, or links
+// that reach one folder by many paths, is therefore read once, and every preset is listed once. A walk
+// on the host's or the message thread lists at most `maxFolderListings` folders, so a huge tree, or a
+// link into one, costs a bounded time. A name that is not well-formed UTF-8 cannot become a path string
+// that names its file again, so it is skipped.
 class PresetFolderTree
 {
 public:
@@ -29,10 +35,16 @@ public:
         juce::File folder;
         juce::String realPath; // every link resolved; empty when it cannot be resolved
         bool isLink;
+        bool claimed = false; // a folder that is no link, left for this walk to read here (see claimSubfolders)
     };
 
-    // The real paths of the folders that one walk is inside, from the top folder down.
-    using WalkPath = juce::StringArray;
+    // Where one walk stands: the real paths of the folders it is inside, from the top folder down, and
+    // those of every folder it has read or claimed.
+    struct WalkPath
+    {
+        juce::StringArray folders;
+        std::set<juce::String> read;
+    };
 
     // Decides by its name whether a regular file is one the walk is looking for.
     using NameFilter = std::function<bool (const juce::String& fileName)>;
@@ -68,8 +80,8 @@ public:
 
     // Walks the tree below top depth-first in natural order, handing visit the accepted files of each
     // folder it reads (a folder's files before its subfolders), within the limits. The cost is linear
-    // in the tree: a folder that is no link gets its real path from its parent's, so only links are
-    // resolved on the disk.
+    // in the number of real folders: each is read once, and a folder that is no link gets its real path
+    // from its parent's, so only links are resolved on the disk.
     static void walk (const juce::File& top, const NameFilter& acceptsFile, const WalkLimits& limits,
                       const FilesVisitor& visit);
 
@@ -79,9 +91,22 @@ public:
 
     static juce::String realPathOf (const juce::File& folder);
 
-    // True when descending into the subfolder could revisit a folder of the walk: it is a link whose
-    // target is one of the walk's folders or contains one of them.
-    static bool leadsBackIntoWalk (const Subfolder& subfolder, const WalkPath& walk);
+    // A walk that starts at the top folder, which counts as read.
+    static WalkPath startWalkAt (const juce::File& top);
+
+    // Called once a folder is listed, before its subfolders are entered: its subfolders that are no
+    // links and that the walk has not read yet (through a link) are claimed, so that they are read
+    // here, where they are, and a link that reaches one of them later is not followed.
+    static void claimSubfolders (std::vector<Subfolder>& subfolders, WalkPath& walk);
+
+    // True when the walk may descend into the subfolder: one that is no link when it was claimed; a
+    // link when the walk has neither read nor claimed its target and the target contains none of the
+    // walk's folders (a link to "/" would otherwise lead back into the walk).
+    static bool mayEnter (const Subfolder& subfolder, const WalkPath& walk);
+
+    // Descends into the subfolder (which the walk reads next) and comes back out of it.
+    static void enter (WalkPath& walk, const Subfolder& subfolder);
+    static void leave (WalkPath& walk);
 
     // Every preset file below the folder, at any depth, sorted.
     static juce::Array<juce::File> allPresetFilesBelow (const juce::File& folder, const juce::String& extension);
@@ -93,9 +118,13 @@ public:
     static juce::File presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
                                    const juce::String& extension, bool recursive);
 
-    // Sorts files below the folder in the framework's natural file order of their full paths. The
-    // comparison starts at the separator after the folder's path, which every path shares: the same
-    // order at a fraction of the cost, since the shared part is not compared again and again.
+    // Sorts files below the folder in the natural order of their full paths: runs of digits by value,
+    // letters ignoring case, and paths equal that way by their exact text, so the order never depends on
+    // the order the folders were read in. The sort is stable: nothing promises that the natural
+    // comparison is a strict weak order for every text (it mixes digit runs, blanks and case folding),
+    // and a merge sort stays within the array whatever the comparison says, where an introsort relies
+    // on it. The comparison starts at the separator after the folder's path, which every path shares:
+    // the same order at a fraction of the cost.
     static void sortNaturally (juce::Array<juce::File>& files, const juce::File& folder);
 
 private:
