@@ -70,5 +70,6 @@ zyl_patch_juce_module(juce_core juce_core juce_core.cpp
 zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juce_audio_plugin_client_VST3.cpp
     PATCHES
         ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-checked-vst3-state.patch
+        ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-vst3-shared-run-loop.patch
     FILES
         VST3/juce_VST3_Wrapper.cpp)

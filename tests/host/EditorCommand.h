@@ -7,6 +7,7 @@
 #include "PaintWatch.h"
 #include "PluginLoader.h"
 #include "ReservedStdout.h"
+#include "SecondInstance.h"
 #include "XServer.h"
 
 #include <optional>
@@ -50,6 +51,7 @@ private:
     // For what the editor shows some time after a step, such as a meter showing the running audio.
     void waitForPixel (juce::Point<int> position, juce::uint32 colour);
     void reopen (int cycles);
+    void changeSecondInstance (const juce::String& change);
 
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
     juce::Rectangle<int> editorScreenArea() const;
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<LiveAudio> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<SecondInstance> secondInstance;
 
     // A --hold leaves the button down until the editor has closed.
     bool buttonHeld = false;
