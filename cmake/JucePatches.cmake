@@ -1,6 +1,7 @@
 # Framework sources that the build compiles with a patch of this project (cmake/juce-patches/; each
 # patch file begins with its reason). The installed framework stays untouched: at configure time the
-# module is copied into the build folder, the files that a patch changes are given plain line ends
+# module is copied into the build folder (a copy per target, so that the format clients of one module
+# carry their own patches), the files that a patch changes are given plain line ends
 # (the framework's have CR LF) and patched, and the framework's own target is pointed at the copy of
 # the module's source file, so every target that uses the module compiles the patched code.
 find_program(ZYL_PATCH_PROGRAM patch REQUIRED)
@@ -14,8 +15,8 @@ set(ZYL_PATCHED_JUCE_DIR ${CMAKE_BINARY_DIR}/juce-patched)
 function(zyl_patch_juce_module target module source)
     cmake_parse_arguments(PARSE_ARGV 3 ARG "" "" "PATCHES;FILES")
     set(original ${ZYL_JUCE_MODULES_DIR}/${module})
-    set(copy ${ZYL_PATCHED_JUCE_DIR}/${module})
-    set(stamp ${ZYL_PATCHED_JUCE_DIR}/${module}.stamp)
+    set(copy ${ZYL_PATCHED_JUCE_DIR}/${target}/${module})
+    set(stamp ${ZYL_PATCHED_JUCE_DIR}/${target}.stamp)
     # The stamp holds the patches' hashes and those of the framework files they change: copied again
     # only when one of them changed (a new patch, or the framework upgraded under this build folder),
     # so that a new configure run otherwise rebuilds nothing.
@@ -37,7 +38,7 @@ function(zyl_patch_juce_module target module source)
 
     if(NOT done_hash STREQUAL patch_hash OR NOT EXISTS ${copy}/${source})
         file(REMOVE_RECURSE ${copy})
-        file(COPY ${original} DESTINATION ${ZYL_PATCHED_JUCE_DIR})
+        file(COPY ${original} DESTINATION ${ZYL_PATCHED_JUCE_DIR}/${target})
 
         foreach(changed IN LISTS ARG_FILES)
             file(READ ${copy}/${changed} text)
@@ -73,3 +74,9 @@ zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juc
         ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-vst3-shared-run-loop.patch
     FILES
         VST3/juce_VST3_Wrapper.cpp)
+
+zyl_patch_juce_module(juce_audio_plugin_client_VST juce_audio_plugin_client juce_audio_plugin_client_VST2.cpp
+    PATCHES
+        ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_audio_plugin_client-quiet-vst2-chunk-restore.patch
+    FILES
+        VST/juce_VST_Wrapper.cpp)

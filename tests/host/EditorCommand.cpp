@@ -75,6 +75,7 @@ void EditorCommand::run()
     askForDrawing();
     settle ("opened the editor");
     juce::String lastDone = "opening the editor";
+    reports = std::make_unique<ChangeReports> (*instance);
 
     for (const auto& step : arguments.editorSteps)
     {
@@ -389,6 +390,7 @@ juce::String EditorCommand::resultJson (juce::Rectangle<int> editorSize)
     result->setProperty ("editorHeight", editorSize.getHeight());
     result->setProperty ("programName", instance->getProgramName (instance->getCurrentProgram()));
     result->setProperty ("parameters", PluginInfo::describeParameters (*instance));
+    result->setProperty ("reportedChanges", reports->toJson());
 
     if (automationHeapGrowth.has_value())
         result->setProperty ("automationHeapGrowth", (juce::int64) *automationHeapGrowth);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChangeReports.h"
 #include "EditorWindow.h"
 #include "HostArguments.h"
 #include "LiveAudio.h"
@@ -68,6 +69,8 @@ private:
     double askedForDrawingAt = 0.0;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<LiveAudio> audio;
+    // What the plug-in reports from the first step on.
+    std::unique_ptr<ChangeReports> reports;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
     std::unique_ptr<SecondInstance> secondInstance;
