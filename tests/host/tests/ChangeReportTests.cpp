@@ -23,6 +23,7 @@ TEST_P (StateRestoreReportTest, RestoredStateIsNotReportedBackAndTheHostReadsIts
 {
     const auto stateFile = saveState (GetParam().path, { "Bits=0.5", "Volume=0.25" });
     const auto json = loadState (GetParam().path, stateFile);
+    ASSERT_TRUE (parameterList (json).isArray());
 
     EXPECT_EQ ((int) json["reportedChanges"]["values"], 0);
     EXPECT_EQ ((int) json["reportedChanges"]["rescans"], 0);
@@ -53,6 +54,7 @@ TEST_P (PresetLoadReportTest, EveryValueOfAPresetTheUserLoadsIsReported)
     {
         SCOPED_TRACE (load.description);
         const auto json = session (load.steps);
+        ASSERT_TRUE (parameterList (json).isArray());
 
         EXPECT_NE (valueOf (json, volumeIndex), volumeDefault) << "no preset was loaded";
         EXPECT_GE ((int) json["reportedChanges"]["values"], ownParameters);

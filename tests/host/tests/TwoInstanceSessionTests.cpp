@@ -44,8 +44,10 @@ TEST_P (TwoInstanceSessionTest, TheEditorThatStaysDrawsAndTakesClicks)
     steps.insert (steps.end(), way.begin(), way.end());
     steps.insert (steps.end(), { "--click", mulawSwitch, "--wait-for-pixel", ditherHidden });
 
-    const auto json = parseJson (host.run (editorCommand (std::get<0> (GetParam()), steps), { { "DISPLAY", display.name() } }));
+    const auto result = host.run (editorCommand (std::get<0> (GetParam()), steps), { { "DISPLAY", display.name() } });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
 
+    const auto json = parseJson (result);
     EXPECT_EQ ((double) parameterList (json)[mulawIndex]["value"], 1.0);
 }
 
