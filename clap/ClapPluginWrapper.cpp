@@ -281,15 +281,12 @@ bool ClapPluginWrapper::loadState (const clap_istream_t& stream)
     if (processor == nullptr || ! ClapStateStreams::readAll (stream, state))
         return false;
 
-    {
-        // The host learns the loaded values by rescanning them, not as automation.
-        const ClapParameterOutbox::ScopedHostChange fromHost;
-        processor->setStateInformation (state.getData(), (int) state.getSize());
-    }
-
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
-
+    // The host asked for this state and reads the loaded values back itself: reported to it, as
+    // events or by asking it to rescan them, they would count as the user's changes, and a host such
+    // as qtractor would mark a session it has just opened as modified. A preset the user loads in the
+    // editor is still reported, through the outbox.
+    const ClapParameterOutbox::ScopedHostChange fromHost;
+    processor->setStateInformation (state.getData(), (int) state.getSize());
     return true;
 }
 

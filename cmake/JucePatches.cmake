@@ -26,5 +26,11 @@ zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juc
     PATCHES
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-checked-vst3-state.patch
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-patched-vst3-common.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-shared-run-loop.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-quiet-vst2-chunk-restore.patch
     FILES
-        VST3/juce_VST3_Wrapper.cpp)
+        VST3/juce_VST3_Wrapper.cpp
+        VST/juce_VST_Wrapper.cpp)
+
+# The VST2 client is compiled from the same patched copy of the module.
+zyl_compile_patched_juce_source(juce_audio_plugin_client_VST juce_audio_plugin_client juce_audio_plugin_client_VST2.cpp)

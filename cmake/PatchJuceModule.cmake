@@ -96,6 +96,19 @@ function(zyl_patch_juce_module target module source)
         file(WRITE ${stamp} "${wanted}")
     endif()
 
+    zyl_compile_patched_juce_source(${target} ${module} ${source})
+endfunction()
+
+# zyl_compile_patched_juce_source(TARGET MODULE SOURCE)
+#   Points TARGET at the patched copy of MODULE/SOURCE, for a second framework target compiled from a
+#   module that zyl_patch_juce_module already copied (the VST2 and VST3 clients share one module).
+function(zyl_compile_patched_juce_source target module source)
+    set(original ${ZYL_JUCE_MODULES_DIR}/${module})
+    set(copy ${ZYL_PATCHED_JUCE_DIR}/${module})
+    if(NOT EXISTS ${copy}/${source})
+        message(FATAL_ERROR "${module} has no patched copy of ${source}: patch the module first")
+    endif()
+
     # The path is compared as a string: a framework path may hold characters that a regular
     # expression reads as operators (a "+" in a version folder).
     get_target_property(sources ${target} INTERFACE_SOURCES)

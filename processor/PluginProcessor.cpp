@@ -275,8 +275,10 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
 }
 
 // Every parameter changes once, straight to the value the preset ends on. Each change is reported to
-// the host, and a VST3 host hands reported values back to the processor in a later audio block; a
-// default or an unmigrated value reported on the way could come back after the final one and stay.
+// the host (but for a state that the host restores itself: the format's client keeps those changes
+// from it, and the host reads the values back), and a VST3 host hands reported values back to the
+// processor in a later audio block; a default or an unmigrated value reported on the way could come
+// back after the final one and stay.
 void ZylAudioProcessor::setParameters (const std::vector<float>& values)
 {
     const auto& parameters = getParameters();

@@ -508,7 +508,7 @@ TEST (ClapWrapper, StateIsTheProcessorsOwnBytesThroughPartialStreams)
     double value = -1.0;
     params->get_value (host.plugin, info.id, &value);
     EXPECT_FLOAT_EQ ((float) value, 0.625f);
-    EXPECT_GT (host.rescans, rescansBefore);
+    EXPECT_EQ (host.rescans, rescansBefore) << "the host asked for the state and reads the values back itself";
 }
 
 TEST (ClapWrapper, TheHostTimerPumpsTheMessageQueue)

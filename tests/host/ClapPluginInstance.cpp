@@ -375,7 +375,10 @@ void ClapPluginInstance::setStateInformation (const void* data, int size)
 
     MemoryInput input { { nullptr, MemoryInput::read }, static_cast<const char*> (data), (uint64_t) size, 0 };
     input.stream.ctx = &input;
-    stateExtension->load (clapPlugin, &input.stream); // the plug-in asks for a rescan of the loaded values
+    stateExtension->load (clapPlugin, &input.stream);
+
+    // The host asked for the state, so it reads the loaded values back itself.
+    refreshParameters();
 }
 
 void ClapPluginInstance::refreshParameters()
@@ -427,7 +430,9 @@ void ClapPluginInstance::hostRequestCallback (const clap_host_t* h)
 
 void ClapPluginInstance::hostParamsRescan (const clap_host_t* h, uint32_t)
 {
-    from (h).refreshParameters();
+    auto& self = from (h);
+    ++self.rescans;
+    self.refreshParameters();
 }
 
 void ClapPluginInstance::hostParamsClear (const clap_host_t*, clap_id, uint32_t) {}

@@ -59,6 +59,9 @@ public:
     const clap_plugin_gui_t* gui() const noexcept { return guiExtension; }
     std::function<void (uint32_t width, uint32_t height)> onResizeRequested;
 
+    // How often the plug-in asked the host to rescan its parameters.
+    int rescanCount() const noexcept { return rescans; }
+
 private:
     ClapPluginInstance (std::shared_ptr<ClapLibrary> library, const clap_plugin_descriptor_t& descriptor);
 
@@ -124,5 +127,6 @@ private:
     bool active = false;
     bool processing = false;
     int64_t steadyTime = 0;
+    int rescans = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };

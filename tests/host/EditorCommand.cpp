@@ -75,6 +75,7 @@ void EditorCommand::run()
     askForDrawing();
     settle ("opened the editor");
     juce::String lastDone = "opening the editor";
+    reports = std::make_unique<ChangeReports> (*instance);
 
     for (const auto& step : arguments.editorSteps)
     {
@@ -89,6 +90,7 @@ void EditorCommand::run()
     // resize only once it has handled the window's new size, which a busy machine may delay.
     waitUntilDrawn (lastDone);
     const auto finalSize = editor->getLocalBounds();
+    secondInstance.reset();
     closeEditor();
     pumpMessagesFor (100);
     audio.reset();
@@ -189,6 +191,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::hold: hold (step.from, step.to); break;
         case Kind::automate: automate (step.count); break;
         case Kind::waitForPixel: waitForPixel (step.from, step.colour); break;
+        case Kind::secondInstance: changeSecondInstance (step.text); break;
     }
 }
 
@@ -353,6 +356,33 @@ void EditorCommand::reopen (int cycles)
     }
 }
 
+void EditorCommand::changeSecondInstance (const juce::String& change)
+{
+    if (change == "open")
+    {
+        if (secondInstance == nullptr)
+            secondInstance = std::make_unique<SecondInstance> (loader, arguments.plugin, sampleRate, blockSize);
+
+        secondInstance->openEditor();
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) comeUpMilliseconds;
+
+        while (! (secondInstance->isEditorShowing() && xServer.isViewable (secondInstance->nativeWindow())))
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                throw HostError ("the second instance's editor did not come up");
+
+            pumpMessagesFor (10);
+        }
+    }
+    else if (secondInstance != nullptr)
+    {
+        if (change == "close")
+            secondInstance->closeEditor();
+        else
+            secondInstance.reset();
+    }
+}
+
 juce::String EditorCommand::resultJson (juce::Rectangle<int> editorSize)
 {
     auto result = std::make_unique<juce::DynamicObject>();
@@ -360,6 +390,7 @@ juce::String EditorCommand::resultJson (juce::Rectangle<int> editorSize)
     result->setProperty ("editorHeight", editorSize.getHeight());
     result->setProperty ("programName", instance->getProgramName (instance->getCurrentProgram()));
     result->setProperty ("parameters", PluginInfo::describeParameters (*instance));
+    result->setProperty ("reportedChanges", reports->toJson());
 
     if (automationHeapGrowth.has_value())
         result->setProperty ("automationHeapGrowth", (juce::int64) *automationHeapGrowth);

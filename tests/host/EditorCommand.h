@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChangeReports.h"
 #include "EditorWindow.h"
 #include "HostArguments.h"
 #include "LiveAudio.h"
 #include "PaintWatch.h"
 #include "PluginLoader.h"
 #include "ReservedStdout.h"
+#include "SecondInstance.h"
 #include "XServer.h"
 
 #include <optional>
@@ -50,6 +52,7 @@ private:
     // For what the editor shows some time after a step, such as a meter showing the running audio.
     void waitForPixel (juce::Point<int> position, juce::uint32 colour);
     void reopen (int cycles);
+    void changeSecondInstance (const juce::String& change);
 
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
     juce::Rectangle<int> editorScreenArea() const;
@@ -66,8 +69,11 @@ private:
     double askedForDrawingAt = 0.0;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<LiveAudio> audio;
+    // What the plug-in reports from the first step on.
+    std::unique_ptr<ChangeReports> reports;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<EditorWindow> window;
+    std::unique_ptr<SecondInstance> secondInstance;
 
     // A --hold leaves the button down until the editor has closed.
     bool buttonHeld = false;

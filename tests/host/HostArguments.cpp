@@ -17,10 +17,17 @@ const char* const usage =
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
+    "                               [--second-instance open|close|delete]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
-    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half\n"
-    "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
+    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half;
+"
+    "  --second-instance opens a second instance of the plug-in with its editor below the first, closes its editor
+"
+    "  or deletes it, while the steps go on acting on the first
+"
+    "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread
+"
     "  inside the process calls after the first block";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
@@ -147,7 +154,8 @@ bool HostArguments::allowsOption (const juce::String& option) const
     {
         case Command::info: return false;
         case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
-                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel" }
+                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel",
+                                                         "--second-instance" }
             .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
@@ -250,6 +258,14 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.kind = EditorStep::Kind::automate;
         step.count = parseInteger (value, option, 2, 1000000);
     }
+    else if (option == "--second-instance")
+    {
+        if (! juce::StringArray { "open", "close", "delete" }.contains (value))
+            fail ("--second-instance needs open, close or delete, not '" + value + "'");
+
+        step.kind = EditorStep::Kind::secondInstance;
+        step.text = value;
+    }
 
     editorSteps.push_back (step);
 }
@@ -269,6 +285,7 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::reopen: return "--reopen " + juce::String (count);
         case Kind::hold: return "--hold " + point (from) + "," + point (to);
         case Kind::automate: return "--automate " + juce::String (count);
+        case Kind::secondInstance: return "--second-instance " + text;
         case Kind::waitForPixel: return "--wait-for-pixel " + point (from) + "," + juce::String::toHexString ((juce::int64) colour).paddedLeft ('0', 8);
     }
 

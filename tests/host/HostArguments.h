@@ -40,14 +40,15 @@ public:
             reopen,
             hold,
             automate,
-            waitForPixel
+            waitForPixel,
+            secondInstance
         };
 
         Kind kind = Kind::click;
         juce::Point<int> from, to; // click, double click and wait for pixel use from; drag and hold from and to
         int width = 0, height = 0; // resize
         int count = 0;             // reopen; automate: rounds
-        juce::String text;         // type
+        juce::String text;         // type; second instance: open, close or delete
         juce::File file;           // snapshot
         juce::uint32 colour = 0;   // wait for pixel, as 0xAARRGGBB
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HostCommands.h"
 
+#include "ChangeReports.h"
 #include "EditorCommand.h"
 #include "HeapCallCounter.h"
 #include "HostError.h"
@@ -107,6 +108,12 @@ void HostCommands::loadState (juce::AudioPluginInstance& instance)
     if (! arguments.loadFile.loadFileAsData (state))
         throw HostError (("cannot read " + arguments.loadFile.getFullPathName()).toStdString());
 
+    // What the plug-in reports while it takes in a state that the host asked it to load.
+    const ChangeReports reports (instance);
     instance.setStateInformation (state.getData(), (int) state.getSize());
-    out.write (PluginInfo::toJson (instance));
+    const auto reported = reports.toJson();
+
+    auto json = juce::JSON::parse (PluginInfo::toJson (instance));
+    json.getDynamicObject()->setProperty ("reportedChanges", reported);
+    out.write (juce::JSON::toString (json) + "\n");
 }
