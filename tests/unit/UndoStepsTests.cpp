@@ -18,12 +18,12 @@ namespace
 // mallinfo2 weighs only the C library's heap. The address sanitizer keeps a heap of its own, so there
 // it reads 0 whatever is allocated, and a bound on its growth would hold whatever happens.
 #if defined(__has_feature)
-    #if __has_feature(address_sanitizer)
-        #define ZYL_HEAP_IS_THE_SANITIZERS 1
-    #endif
+#if __has_feature(address_sanitizer)
+#define ZYL_HEAP_IS_THE_SANITIZERS 1
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-    #define ZYL_HEAP_IS_THE_SANITIZERS 1
+#define ZYL_HEAP_IS_THE_SANITIZERS 1
 #endif
 #if defined(ZYL_HEAP_IS_THE_SANITIZERS)
 constexpr bool heapCanBeWeighed = false;
