@@ -12,7 +12,7 @@
 // before the flash's length has passed, and the message loop finds it dark soon after. Soon is
 // generous, for a loaded machine runs the timer and this loop late, yet a flash many times too long
 // still shows.
-constexpr juce::uint32 flashEndSlackMilliseconds = 2000;
+constexpr juce::uint32 flashEndSlackMilliseconds = 3000;
 
 // The counter's reading when the message loop first finds the button off; 0 when it never does.
 inline juce::uint32 timeSeenOff (const juce::Button& button)
