@@ -17,11 +17,23 @@ void ZylArrowButtonComponent::clicked()
         return;
 
     setToggleState (true, juce::dontSendNotification);
+    flashEnd = clock() + (juce::uint32) flashMilliseconds;
     startTimer (flashMilliseconds);
 }
 
 void ZylArrowButtonComponent::timerCallback()
 {
+    // The framework's timers may fire early (they count from the timer thread's last wake, and a
+    // restart may keep the old due time), so the flash ends by the clock: a second click within it
+    // gives the full 200 ms from that click.
+    const auto now = clock();
+
+    if (now < flashEnd)
+    {
+        startTimer ((int) (flashEnd - now));
+        return;
+    }
+
     stopTimer();
     setToggleState (false, juce::dontSendNotification);
     repaint();

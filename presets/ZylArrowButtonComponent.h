@@ -5,11 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The preset bar's previous or next button: a triangle in the look and feel's text colour that lights
-// up, contrasting, from a click until 200 ms after the last click. The flash is the button's timer,
-// public so that a test can stand in for the clock: see how long a click lights the arrow and end
-// the flash itself, rather than measure JUCE's timers, which fire late on a busy machine.
-class ZylArrowButtonComponent : public juce::Button, public juce::Timer
+// up, contrasting, from a click until 200 ms after the last click.
+class ZylArrowButtonComponent : public juce::Button, private juce::Timer
 {
 public:
     // The look and feel is not owned and must outlive the button.
@@ -22,12 +22,18 @@ public:
 
     static constexpr int flashMilliseconds = 200;
 
+private:
+    // Tests stand in for the clock through this, so that they can hold a flash for as long as they
+    // need however late the machine runs them.
+    friend struct ArrowFlashProbe;
+
     void timerCallback() override;
 
-private:
     const bool flashOnClick = true;
     const bool pointsLeft;
     IZylLookAndFeel& zylLookAndFeel;
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+    juce::uint32 flashEnd = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylArrowButtonComponent)
 };

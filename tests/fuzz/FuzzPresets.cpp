@@ -3,7 +3,8 @@
 //   0: the rest is handed to setStateInformation as it is;
 //   1: the rest is framed as a host state (magic and length) first, so that the fuzzer reaches the XML;
 //   2: the rest is written to a preset file that loadPreset then reads.
-// After each input the parameters must lie within 0 to 1.
+// After each input the parameters must lie within 0 to 1, and a failed framework assertion (this build
+// logs them) ends the run as a crash, with the input that caused it.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetFileFormat.h"
 #include "tests/unit/ScopedTestHome.h"
@@ -11,12 +12,42 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 namespace
 {
+class AssertionsAbort final : public juce::Logger
+{
+    void logMessage (const juce::String& message) override
+    {
+        // The framework's parser takes an element or attribute name that starts with a digit, "-" or
+        // "." (as in a damaged file, <-Krin 9x="1"/>) and then asserts, in the element's or the
+        // attribute's constructor, that it is no XML name. The readers look only for the names they
+        // know, so such an element or attribute is ignored as it should be.
+        if (message == "JUCE Assertion failure in juce_XmlElement.cpp:103"
+            || message == "JUCE Assertion failure in juce_XmlElement.cpp:72")
+            return;
+
+        std::cerr << message << std::endl;
+
+        if (message.startsWith ("JUCE Assertion failure"))
+            std::abort();
+    }
+};
+
 struct FuzzSession
 {
+    FuzzSession()
+    {
+        // One load, before the session is complete, makes every kind of object that the loads leave
+        // behind in the processor (the undo history's steps). Their framework leak counters are
+        // thus made before the session and destroyed after it, so that at exit they count only what
+        // the session did not free; made later, they would go first and report the history as leaked.
+        presetFile.replaceWithText (R"(<ZYL-Krin version="3" volume="0.5"><midimap><map param="drive" controllernumber="1"/></midimap></ZYL-Krin>)");
+        processor->loadPreset (presetFile, false);
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     // The settings file and preset folder go to a folder of their own, never the user's; it is
     // declared before the processor so that it outlives it.
@@ -51,6 +82,17 @@ void checkInvariants (ZylAudioProcessor& processor)
     }
 }
 } // namespace
+
+// libFuzzer's set-up, called once before the first input. The logger is never destroyed, so that it
+// outlives every object whose destructor may still assert at exit.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    static auto* const assertionsAbort = new AssertionsAbort();
+    juce::Logger::setCurrentLogger (assertionsAbort);
+    return 0;
+}
 
 // libFuzzer's entry point, called once per input.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);

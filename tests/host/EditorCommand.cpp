@@ -44,23 +44,25 @@ EditorCommand::EditorCommand (const HostArguments& parsedArguments, PluginLoader
 
 int EditorCommand::watchdogMilliseconds() const
 {
-    // Loading and opening, then every step with its settle time and a generous allowance for the
-    // step itself; a reopen counts as a close and an open per cycle, an automation round as half a second.
+    // Each step gets its settle time and a generous allowance for the step itself, and so do loading
+    // and opening, with a minute more; a reopen counts as a close and an open per cycle, an automation
+    // round as half a second. The allowances together never exceed what the host tests' time-out
+    // leaves a session (tests/host/CMakeLists.txt): a session that runs longer fails its test anyway,
+    // and this way it says why. The settle times were asked for and count in full.
     using Kind = HostArguments::EditorStep::Kind;
-    const auto perStep = arguments.settleMilliseconds + drawnWithinMilliseconds + 10000;
-    auto total = 60000 + perStep;
+    const juce::int64 perStep = drawnWithinMilliseconds + 10000;
+    juce::int64 settles = 1;
+    juce::int64 allowance = 60000 + perStep;
 
     for (const auto& step : arguments.editorSteps)
     {
-        if (step.kind == Kind::reopen)
-            total += 2 * perStep * step.count;
-        else if (step.kind == Kind::automate)
-            total += perStep + 500 * step.count;
-        else
-            total += perStep;
+        const juce::int64 cycles = step.kind == Kind::reopen ? 2 * step.count : 1;
+        settles += cycles;
+        allowance += cycles * perStep + (step.kind == Kind::automate ? 500 * (juce::int64) step.count : 0);
     }
 
-    return total;
+    const auto total = settles * arguments.settleMilliseconds + juce::jmin (allowance, (juce::int64) ZYL_EDITOR_SESSION_LIMIT_SECONDS * 1000);
+    return (int) juce::jmin (total, (juce::int64) std::numeric_limits<int>::max());
 }
 
 void EditorCommand::run()

@@ -5,6 +5,7 @@
 #include "presets/ZylBrowserLookAndFeel.h"
 #include "presets/ZylFileBrowserTextButtonComponent.h"
 #include "tests/unit/ColourTable.h"
+#include "tests/unit/FlashTiming.h"
 #include "tests/unit/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -174,11 +175,21 @@ TEST_F (HeaderCell, TheWidthForATitleShowsItWholeWithTheArrowBeside)
 }
 
 //==============================================================================
+// The length of a click's flash, which the browser's buttons share with the preset bar's arrows.
+static_assert (ZylFileBrowserTextButtonComponent::flashMilliseconds == 200);
+
+// What the button's listeners see at each click: its state, and when (by the counter the flash ends by).
 class ClickRecorder : public juce::Button::Listener
 {
 public:
-    void buttonClicked (juce::Button* button) override { statesSeen.add (button->getToggleState()); }
+    void buttonClicked (juce::Button* button) override
+    {
+        statesSeen.add (button->getToggleState());
+        timesSeen.add (juce::Time::getMillisecondCounter());
+    }
+
     juce::Array<bool> statesSeen;
+    juce::Array<juce::uint32> timesSeen;
 };
 
 class TextButton : public ::testing::Test
@@ -199,19 +210,6 @@ protected:
         juce::Graphics g (image);
         button.paintButton (g, false, isDown);
         return image.getPixelAt (2, 2).getARGB();
-    }
-
-    // When the message loop first finds the button dark again.
-    juce::uint32 timeSeenDark()
-    {
-        juce::uint32 seen = 0;
-
-        EXPECT_TRUE (pumpMessagesUntil ([&] {
-            seen = juce::Time::getMillisecondCounter();
-            return ! button.getToggleState();
-        })) << "the flash never ends";
-
-        return seen;
     }
 
     ZylFileBrowserTextButtonComponent button;
@@ -238,23 +236,43 @@ TEST_F (TextButton, AClickIsSeenOnceWithTheStateOnWhichEndsAfter200Milliseconds)
     ASSERT_TRUE (pumpPostedMessages());
     EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true }));
 
-    EXPECT_GE (timeSeenDark() - clickedBy, (juce::uint32) ZylFileBrowserTextButtonComponent::flashMilliseconds);
+    expectFlashEndsOnTime (button, clickedBy, ZylFileBrowserTextButtonComponent::flashMilliseconds);
     EXPECT_EQ (recorder.statesSeen.size(), 1);
 }
 
+// Two clicks 60 ms apart, with no message loop between them that could end the first flash early.
+// A machine too busy to bring the second click inside the first flash gets a few more tries.
 TEST_F (TextButton, ASecondClickWithinTheFlashIsSeenOnToo)
 {
-    button.triggerClick();
-    ASSERT_TRUE (pumpPostedMessages());
-    pumpMessagesFor (100);
+    constexpr int gap = 60;
 
-    const auto secondClickedBy = juce::Time::getMillisecondCounter();
-    button.triggerClick();
-    ASSERT_TRUE (pumpPostedMessages());
-    EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true, true }));
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! button.getToggleState(); }));
+        recorder.statesSeen.clearQuick();
+        recorder.timesSeen.clearQuick();
 
-    EXPECT_GE (timeSeenDark() - secondClickedBy, (juce::uint32) ZylFileBrowserTextButtonComponent::flashMilliseconds)
-        << "the flash restarted at the second click";
+        const auto firstClickedBy = juce::Time::getMillisecondCounter();
+        button.triggerClick();
+        ASSERT_TRUE (pumpPostedMessages());
+        juce::Thread::sleep (gap);
+
+        const auto secondClickedBy = juce::Time::getMillisecondCounter();
+        button.triggerClick();
+        ASSERT_TRUE (pumpPostedMessages());
+        ASSERT_EQ (recorder.timesSeen.size(), 2);
+
+        // The first flash runs at least until 200 ms after firstClickedBy; the listener hears of the
+        // second click after the button took it.
+        if (recorder.timesSeen[1] - firstClickedBy >= (juce::uint32) ZylFileBrowserTextButtonComponent::flashMilliseconds)
+            continue;
+
+        EXPECT_EQ (recorder.statesSeen, juce::Array<bool> ({ true, true }));
+        expectFlashEndsOnTime (button, secondClickedBy, ZylFileBrowserTextButtonComponent::flashMilliseconds);
+        return;
+    }
+
+    FAIL() << "no second click came within the first flash";
 }
 
 TEST_F (TextButton, WithoutFlashAClickOnlyToggles)

@@ -799,7 +799,10 @@ INSTANTIATE_TEST_SUITE_P (Modes, KrinEngineDryLatency,
                           ::testing::Values (LatencyCase { 0, false, 3 }, LatencyCase { 1, false, 4 },
                                              LatencyCase { 2, false, 3 }, LatencyCase { 3, false, 6 },
                                              LatencyCase { 0, true, 8 }, LatencyCase { 1, true, 9 },
-                                             LatencyCase { 2, true, 8 }, LatencyCase { 3, true, 11 }));
+                                             LatencyCase { 2, true, 8 }, LatencyCase { 3, true, 11 }),
+                          [] (const auto& caseInfo) {
+                              return "Mode" + std::to_string (caseInfo.param.mode) + (caseInfo.param.oversampling ? "Oversampled" : "");
+                          });
 
 std::vector<float> render (bool heaviest)
 {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace
 {
 struct ParameterRow
@@ -82,6 +85,27 @@ TEST_F (ParamsTest, ReconstructionModeIsTheOnlyParameterBeyondOne)
     EXPECT_EQ (parameter ("volume").getNormalisableRange().end, 1.0f);
 }
 
+namespace
+{
+// A text as a part of a test's name, which takes letters, digits and underscores only.
+std::string testNameFrom (const char* text)
+{
+    std::string name;
+
+    for (const auto* c = text; *c != 0; ++c)
+    {
+        if (std::isalnum ((unsigned char) *c))
+            name += *c;
+        else if (*c == '-')
+            name += "minus";
+        else if (*c == '%')
+            name += "percent";
+    }
+
+    return name;
+}
+} // namespace
+
 struct TextCase
 {
     const char* id;
@@ -98,7 +122,8 @@ TEST_P (ValueTextTest, ShowsTheValue)
     EXPECT_EQ (parameter (c.id).getText (c.normalised, 100), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P (Displays, ValueTextTest, ::testing::Values (TextCase { "samplerate", 0.0f, "500 Hz" }, TextCase { "samplerate", 0.5f, "24250 Hz" }, TextCase { "bits", 0.0f, "4" }, TextCase { "volume", 0.0f, "-96.00 dB" }, TextCase { "volume", 1.0f, "48.00 dB" }, TextCase { "hiss", 0.0f, "-12.00 dB" }, TextCase { "hiss", 1.0f, "12.00 dB" }, TextCase { "recordingvolume", 0.5f, "x 0.50" }, TextCase { "drywet", 0.25f, "25.00 %" }));
+INSTANTIATE_TEST_SUITE_P (Displays, ValueTextTest, ::testing::Values (TextCase { "samplerate", 0.0f, "500 Hz" }, TextCase { "samplerate", 0.5f, "24250 Hz" }, TextCase { "bits", 0.0f, "4" }, TextCase { "volume", 0.0f, "-96.00 dB" }, TextCase { "volume", 1.0f, "48.00 dB" }, TextCase { "hiss", 0.0f, "-12.00 dB" }, TextCase { "hiss", 1.0f, "12.00 dB" }, TextCase { "recordingvolume", 0.5f, "x 0.50" }, TextCase { "drywet", 0.25f, "25.00 %" }),
+                          [] (const auto& caseInfo) { return caseInfo.param.id + std::to_string (juce::roundToInt (caseInfo.param.normalised * 100.0f)); });
 
 struct ParseCase
 {
@@ -116,7 +141,8 @@ TEST_P (TextParseTest, ReadsTheLeadingNumber)
     EXPECT_FLOAT_EQ (parameter (c.id).getValueForText (c.text), c.normalised);
 }
 
-INSTANTIATE_TEST_SUITE_P (Parsers, TextParseTest, ::testing::Values (ParseCase { "samplerate", "24250 Hz", 0.500005263f }, ParseCase { "samplerate", "48000 Hz", 1.0f }, ParseCase { "bits", "16", 1.0f }, ParseCase { "bits", "4", 0.0f }, ParseCase { "bits", "10", 0.5f }, ParseCase { "volume", "-6", 0.625f }, ParseCase { "volume", "no number", 0.6666667f }, ParseCase { "hiss", "6 dB", 0.75f }, ParseCase { "low", "  -12 dB", 0.0f }, ParseCase { "drywet", "50 %", 0.5f }, ParseCase { "adcQuality", "250", 1.0f }));
+INSTANTIATE_TEST_SUITE_P (Parsers, TextParseTest, ::testing::Values (ParseCase { "samplerate", "24250 Hz", 0.500005263f }, ParseCase { "samplerate", "48000 Hz", 1.0f }, ParseCase { "bits", "16", 1.0f }, ParseCase { "bits", "4", 0.0f }, ParseCase { "bits", "10", 0.5f }, ParseCase { "volume", "-6", 0.625f }, ParseCase { "volume", "no number", 0.6666667f }, ParseCase { "hiss", "6 dB", 0.75f }, ParseCase { "low", "  -12 dB", 0.0f }, ParseCase { "drywet", "50 %", 0.5f }, ParseCase { "adcQuality", "250", 1.0f }),
+                          [] (const auto& caseInfo) { return caseInfo.param.id + ("_" + testNameFrom (caseInfo.param.text)); });
 
 TEST (SampleRateText, EveryDisplayedRateSurvivesBeingTypedBack)
 {

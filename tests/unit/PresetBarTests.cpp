@@ -5,13 +5,24 @@
 #include "presets/PresetComponent.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "tests/unit/EditorRendering.h"
+#include "tests/unit/FlashTiming.h"
 #include "tests/unit/MessagePump.h"
 #include "tests/unit/PresetFolderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
+
+// Reaches the arrow's flash clock.
+struct ArrowFlashProbe
+{
+    static void standInForTheClock (ZylArrowButtonComponent& arrow, std::function<juce::uint32()> clock)
+    {
+        arrow.clock = std::move (clock);
+    }
+};
 
 namespace
 {
@@ -102,40 +113,56 @@ TEST_F (PresetBar, ArrowClicksStepAndTheBarShowsTheNameAtOnce)
     EXPECT_EQ (bar.getShownPresetName(), "b");
 }
 
-// The test stands in for the flash's clock: a busy machine runs timers late (and JUCE's timer thread
-// can count a new timer's time from before it started), so no wall-clock span between two clicks
-// says anything. What each click does to the flash is read inside the click itself.
+// The arrows flash as long as the browser's buttons.
+static_assert (ZylArrowButtonComponent::flashMilliseconds == 200);
+
+TEST_F (PresetBar, ArrowFlashEndsByTheClock)
+{
+    auto& arrow = *bar.rightArrow;
+    EXPECT_FALSE (arrow.getToggleState());
+
+    const auto clickedBy = juce::Time::getMillisecondCounter();
+    click (arrow);
+    EXPECT_TRUE (arrow.getToggleState());
+    expectFlashEndsOnTime (arrow, clickedBy, ZylArrowButtonComponent::flashMilliseconds);
+}
+
+// The test stands in for the flash's clock: a busy machine runs timers late, and JUCE's timer thread
+// can fire early, so no wall-clock span between two clicks says anything. With the clock held, each
+// time the flash's timer looks at it shows whether the flash still runs.
 TEST_F (PresetBar, ArrowStaysLitUntilTheFlashAfterTheLastClick)
 {
     auto& arrow = *bar.rightArrow;
-    juce::Timer& flash = arrow;
-    std::vector<std::pair<bool, int>> atClicks; // lit, and the flash's length if it runs
-    bool holdTheFlash = false;
+    juce::uint32 now = 1000;
+    int clockReadings = 0;
+    ArrowFlashProbe::standInForTheClock (arrow, [&] {
+        ++clockReadings;
+        return now;
+    });
 
-    arrow.onClick = [&] {
-        atClicks.emplace_back (arrow.getToggleState(), flash.isTimerRunning() ? flash.getTimerInterval() : 0);
-
-        if (holdTheFlash)
-            flash.startTimer (600000);
+    // Until the timer has looked at the clock again, whenever it fires.
+    const auto timerLooks = [&] {
+        const int before = clockReadings;
+        return pumpMessagesUntil ([&] { return clockReadings > before; });
     };
 
-    EXPECT_FALSE (arrow.getToggleState());
-
-    // Left alone, the flash ends by itself.
     click (arrow);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! arrow.getToggleState(); })) << "the arrow stays lit";
+    ASSERT_TRUE (timerLooks());
+    EXPECT_TRUE (arrow.getToggleState()) << "dark before the clock reached the flash's end";
 
-    // A second click while the first flash still has far to go starts the whole flash afresh.
-    holdTheFlash = true;
+    // A second click 150 ms into the flash starts the whole flash afresh.
+    now = 1150;
     click (arrow);
-    holdTheFlash = false;
-    click (arrow);
-    const std::vector<std::pair<bool, int>> litForTheWholeFlash (3, { true, ZylArrowButtonComponent::flashMilliseconds });
-    EXPECT_EQ (atClicks, litForTheWholeFlash);
+    now = 1000 + ZylArrowButtonComponent::flashMilliseconds;
+    ASSERT_TRUE (timerLooks());
+    EXPECT_TRUE (arrow.getToggleState()) << "the first click's flash ended it";
 
-    flash.timerCallback();
-    EXPECT_FALSE (arrow.getToggleState()) << "dark when the flash after the last click ends";
-    EXPECT_FALSE (flash.isTimerRunning());
+    now = 1150 + ZylArrowButtonComponent::flashMilliseconds - 1;
+    ASSERT_TRUE (timerLooks());
+    EXPECT_TRUE (arrow.getToggleState());
+
+    now = 1150 + ZylArrowButtonComponent::flashMilliseconds;
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! arrow.getToggleState(); })) << "lit after the flash's end";
 }
 
 TEST_F (PresetBar, MissingFolderOrLoopingTreeStepsCalmly)

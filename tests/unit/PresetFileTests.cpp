@@ -394,14 +394,22 @@ TEST_F (PresetFiles, ControllerEntriesForNoParameterAreDroppedFromFilesAndStates
     EXPECT_LT (hostState().getSize(), 4096u) << "the next save carries no dropped entry";
 }
 
-TEST_F (PresetFiles, EmptyEntryIsWrittenBackByTheNextSave)
+// No way into the map (a file, a host state, learning) keeps an entry without a parameter, so the next
+// save writes back the entries for real parameters alone, the empty one read from a file gone.
+TEST_F (PresetFiles, EmptyEntryReadFromAFileIsNotWrittenBackByTheNextSave)
 {
-    mapController (9, "");
+    processor->loadPreset (writePresetFile ("Empty.zylkrin", presetText ("version=\"3\"",
+                                                                         "<midimap>"
+                                                                         "<map param=\"\" controllernumber=\"9\"/>"
+                                                                         "<map param=\"drive\" controllernumber=\"10\"/>"
+                                                                         "</midimap>")),
+                           false);
+
     const std::unique_ptr<juce::XmlElement> xml (processor->getPresetXml());
-    const auto* map = xml->getChildByName ("midimap")->getChildElement (0);
-    ASSERT_NE (map, nullptr);
-    EXPECT_EQ (map->getStringAttribute ("param"), "");
-    EXPECT_EQ (map->getStringAttribute ("controllernumber"), "9");
+    juce::StringArray written;
+    for (auto* map : xml->getChildByName ("midimap")->getChildIterator())
+        written.add (map->getStringAttribute ("controllernumber") + "=" + map->getStringAttribute ("param"));
+    EXPECT_EQ (written.joinIntoString (","), "10=drive");
 }
 
 TEST_F (PresetFiles, MapEntriesAreWrittenInAscendingControllerOrder)

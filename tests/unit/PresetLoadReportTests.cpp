@@ -155,8 +155,11 @@ TEST_P (PresetLoadReports, EveryParameterIsReportedOnceWithTheValueTheLoadEndsOn
         EXPECT_EQ (value, loaded[(size_t) index]) << "parameter " << index;
     }
 
-    for (const auto& [index, count] : reportsPerParameter)
-        EXPECT_EQ (count, 1) << "parameter " << index;
+    // Counted over every parameter, so that one the load never reports fails as one reported twice.
+    for (int index = 0; index < (int) loaded.size(); ++index)
+        EXPECT_EQ (reportsPerParameter[index], 1) << "parameter " << index;
+
+    EXPECT_EQ (reportsPerParameter.size(), loaded.size()) << "a report names no parameter";
 }
 
 TEST_P (PresetLoadReports, ValuesHandedBackInAnyOrderLeaveTheLoadedValues)

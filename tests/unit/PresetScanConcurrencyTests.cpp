@@ -107,15 +107,46 @@ TEST_F (PresetScanConcurrencyTest, ClearDropsTheRunningScan)
     EXPECT_TRUE (list->allPresets.isEmpty());
 }
 
+// Lets a held scan go from inside the call that tells its job to stop (the pool sets the job's stop
+// flag and then calls its listeners), once the list has sent that call a given number of times.
+class ReleaseAtStop : public juce::Thread::Listener
+{
+public:
+    explicit ReleaseAtStop (int stopsBeforeRelease) : stopsLeft (stopsBeforeRelease) {}
+
+    // On the worker, inside the job the scan runs in.
+    void listenToTheRunningJob()
+    {
+        auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+        ASSERT_NE (job, nullptr);
+        job->addListener (this);
+    }
+
+    void exitSignalSent() override
+    {
+        if (--stopsLeft == 0)
+            release.signal();
+    }
+
+    bool waitForRelease() { return release.wait (60000); }
+
+private:
+    std::atomic<int> stopsLeft;
+    juce::WaitableEvent release;
+};
+
 TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
 {
+    // The one stop this scan gets is the destructor's.
+    ReleaseAtStop releaseAtStop (1);
     std::atomic<int> filesRead { 0 };
-    juce::WaitableEvent reached, release;
+    juce::WaitableEvent reached;
     list->beforeReadingPresetFile = [&] (int fileIndex) {
         if (fileIndex == 3)
         {
+            releaseAtStop.listenToTheRunningJob();
             reached.signal();
-            release.wait (10000);
+            EXPECT_TRUE (releaseAtStop.waitForRelease()) << "the destructor never stopped the scan";
         }
 
         ++filesRead;
@@ -124,55 +155,38 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsAndJoinsTheWorker)
     list->loadPresetFolder ("zylkrin");
     ASSERT_TRUE (reached.wait (10000));
 
-    // The destructor starts while the worker is held inside the scan; it is let go from elsewhere once
-    // the destruction has begun, however late this thread gets there on a busy machine.
-    std::atomic<bool> destroying { false };
-    std::thread releaser ([&] {
-        while (! destroying)
-            juce::Thread::sleep (1);
-
-        juce::Thread::sleep (50);
-        release.signal();
-    });
-    destroying = true;
+    // Returns only once the worker has left: it reads file 3, which it was held before, and then
+    // finds the stop flag before file 4.
     list.reset();
-    const int readWhenDestroyed = filesRead.load();
-    releaser.join();
-
-    // The worker left at its next file and delivers nothing to the destroyed list.
-    pumpMessagesFor (50);
-    EXPECT_EQ (filesRead.load(), readWhenDestroyed);
-    EXPECT_LE (readWhenDestroyed, 5);
+    EXPECT_EQ (filesRead.load(), 4);
 }
 
 TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunningOne)
 {
+    // Each of the two scans started behind the running one stops it once; the third stop is the
+    // destructor's, sent after it has dropped the queued scan.
+    ReleaseAtStop releaseAtStop (3);
     std::atomic<int> filesRead { 0 };
-    std::atomic<bool> destroying { false };
-    juce::WaitableEvent reached, destructionBegun;
-    list->beforeReadingPresetFile = [&] (int) {
-        reached.signal();
+    juce::WaitableEvent reached;
+    list->beforeReadingPresetFile = [&] (int fileIndex) {
+        if (fileIndex == 0 && filesRead == 0)
+        {
+            releaseAtStop.listenToTheRunningJob();
+            reached.signal();
+            EXPECT_TRUE (releaseAtStop.waitForRelease()) << "the destructor never stopped the scan";
+        }
+
         ++filesRead;
-
-        // The running scan cannot end by itself before the list goes, however slowly this thread runs.
-        if (! destroying)
-            destructionBegun.wait (10000);
-
-        juce::Thread::sleep (2);
     };
 
     list->loadList (firstFiles);
     ASSERT_TRUE (reached.wait (10000));
     list->loadList (secondFiles);
     list->loadList (firstFiles);
-    destroying = true;
-    destructionBegun.signal();
     list.reset();
 
-    const int readWhenDestroyed = filesRead.load();
-    pumpMessagesFor (50);
-    EXPECT_EQ (filesRead.load(), readWhenDestroyed) << "no queued scan ran after the list went";
-    EXPECT_LT (readWhenDestroyed, firstFiles.size());
+    // The running scan left after its first file, and the queued one never started.
+    EXPECT_EQ (filesRead.load(), 1) << "a queued scan ran after the list went";
 }
 // A link out of the tree into a huge folder of the system's: the scan walks it on its worker, and
 // destroying the list (closing the editor, unloading the plug-in) stops the walk at its next folder

@@ -192,7 +192,10 @@ TEST_P (BusLayoutTest, AcceptsOnlyMatchingMonoOrStereo)
     EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P (Layouts, BusLayoutTest, ::testing::Values (LayoutCase { 2, 2, true }, LayoutCase { 1, 1, true }, LayoutCase { 1, 2, false }, LayoutCase { 2, 1, false }, LayoutCase { 2, 0, false }, LayoutCase { 0, 2, false }, LayoutCase { 6, 6, false }));
+INSTANTIATE_TEST_SUITE_P (Layouts, BusLayoutTest, ::testing::Values (LayoutCase { 2, 2, true }, LayoutCase { 1, 1, true }, LayoutCase { 1, 2, false }, LayoutCase { 2, 1, false }, LayoutCase { 2, 0, false }, LayoutCase { 0, 2, false }, LayoutCase { 6, 6, false }),
+                          [] (const auto& caseInfo) {
+                              return std::to_string (caseInfo.param.inputs) + "In" + std::to_string (caseInfo.param.outputs) + "Out";
+                          });
 
 TEST_F (ProcessorTest, MonoLayoutFeedsTheEngineItsOwnLastRightOutput)
 {
@@ -392,4 +395,7 @@ TEST_P (HostStyleRunTest, OutputStaysFiniteAndNormal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 }, HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 }, HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 }, HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }));
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostStyleRunTest, ::testing::Values (HostRun { 44100.0, 1 }, HostRun { 44100.0, 64 }, HostRun { 44100.0, 512 }, HostRun { 44100.0, 4096 }, HostRun { 48000.0, 1 }, HostRun { 48000.0, 64 }, HostRun { 48000.0, 512 }, HostRun { 48000.0, 4096 }, HostRun { 96000.0, 1 }, HostRun { 96000.0, 64 }, HostRun { 96000.0, 512 }, HostRun { 96000.0, 4096 }, HostRun { 8000.0, 64 }, HostRun { 11025.0, 512 }, HostRun { 12000.0, 512 }, HostRun { 15750.0, 64 }),
+                          [] (const auto& caseInfo) {
+                              return std::to_string (juce::roundToInt (caseInfo.param.rate)) + "HzBy" + std::to_string (caseInfo.param.blockSize);
+                          });

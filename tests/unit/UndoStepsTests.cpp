@@ -15,6 +15,47 @@
 
 namespace
 {
+// mallinfo2 weighs only the C library's heap. The address sanitizer keeps a heap of its own, so there
+// it reads 0 whatever is allocated, and a bound on its growth would hold whatever happens.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZYL_HEAP_IS_THE_SANITIZERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZYL_HEAP_IS_THE_SANITIZERS 1
+#endif
+#if defined(ZYL_HEAP_IS_THE_SANITIZERS)
+constexpr bool heapCanBeWeighed = false;
+#else
+constexpr bool heapCanBeWeighed = true;
+#endif
+
+// The heap in use, where it can be weighed; 0 elsewhere.
+size_t heapInUse()
+{
+    if constexpr (heapCanBeWeighed)
+    {
+        const auto inUse = mallinfo2().uordblks;
+        EXPECT_GT (inUse, 0u) << "the heap reads empty where it can be weighed";
+        return inUse;
+    }
+    else
+    {
+        return 0;
+    }
+}
+
+// That the heap grew by less than this since `before`, where it can be weighed. Under the address
+// sanitizer it proves nothing, and the bounds on the undo history's steps are what holds there.
+void expectHeapGrewLessThan (size_t before, long bytes)
+{
+    if constexpr (heapCanBeWeighed)
+    {
+        EXPECT_LT ((long) heapInUse() - (long) before, bytes);
+    }
+}
+
 constexpr float defaultVolume = 2.0f / 3.0f;
 
 class UndoSteps : public PresetFolderFixture
@@ -240,12 +281,10 @@ TEST_F (UndoSteps, HoursOfAutomationKeepTheHistoryWithinItsLimits)
     for (int write = 0; write < 500; ++write)
         automateEveryParameter (random);
     const int stepsAfterTenSeconds = undoableSteps();
-    const auto heapAfterTenSeconds = mallinfo2().uordblks;
+    const auto heapAfterTenSeconds = heapInUse();
 
-    // mallinfo2 sees only the C library's heap; under the address sanitizer, which keeps a heap of
-    // its own, it reads 0. There two hours would check nothing that ten minutes, which take the
-    // history just as far past its limit, do not, and would take minutes of the sanitized run.
-    const bool heapCanBeWeighed = heapAfterTenSeconds > 0;
+    // Where the heap cannot be weighed, two hours would check nothing that ten minutes, which take
+    // the history just as far past its limit, do not, and would take minutes of the sanitized run.
     const int writes = heapCanBeWeighed ? 2 * writesPerHour : writesPerHour / 6;
 
     for (int write = 500; write < writes; ++write)
@@ -254,7 +293,7 @@ TEST_F (UndoSteps, HoursOfAutomationKeepTheHistoryWithinItsLimits)
     EXPECT_LE (undoableSteps(), 101);
     EXPECT_EQ (undoableSteps(), stepsAfterTenSeconds);
     EXPECT_LE (processor->params->undoManager.getNumActionsInCurrentTransaction(), 21);
-    EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
+    expectHeapGrewLessThan (heapAfterTenSeconds, 256L * 1024L);
 }
 
 TEST_F (UndoSteps, AGestureThatNeverEndsHoldsNoStepBeyondOneWriteOfEveryParameter)
@@ -266,7 +305,7 @@ TEST_F (UndoSteps, AGestureThatNeverEndsHoldsNoStepBeyondOneWriteOfEveryParamete
     for (int write = 0; write < 500; ++write)
         automateEveryParameter (random);
     const int stepsAfterTenSeconds = undoableSteps();
-    const auto heapAfterTenSeconds = mallinfo2().uordblks;
+    const auto heapAfterTenSeconds = heapInUse();
 
     for (int write = 500; write < 5000; ++write)
         automateEveryParameter (random);
@@ -274,7 +313,7 @@ TEST_F (UndoSteps, AGestureThatNeverEndsHoldsNoStepBeyondOneWriteOfEveryParamete
     EXPECT_LE (processor->params->undoManager.getNumActionsInCurrentTransaction(), 21);
     EXPECT_LE (undoableSteps(), 101);
     EXPECT_EQ (undoableSteps(), stepsAfterTenSeconds);
-    EXPECT_LT ((long) mallinfo2().uordblks - (long) heapAfterTenSeconds, 256L * 1024L);
+    expectHeapGrewLessThan (heapAfterTenSeconds, 256L * 1024L);
 
     // A parameter must not go with a gesture still open.
     attachments["drive"]->endGesture();
