@@ -20,14 +20,10 @@ const char* const usage =
     "                               [--second-instance open|close|delete]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
-    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half;
-"
-    "  --second-instance opens a second instance of the plug-in with its editor below the first, closes its editor
-"
-    "  or deletes it, while the steps go on acting on the first
-"
-    "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread
-"
+    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half;\n"
+    "  --second-instance opens a second instance of the plug-in with its editor below the first, closes its editor\n"
+    "  or deletes it, while the steps go on acting on the first\n"
+    "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
     "  inside the process calls after the first block";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
