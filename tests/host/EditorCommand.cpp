@@ -182,6 +182,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::resize: resize (step.width, step.height); break;
         case Kind::click: click (step.from, 1); break;
         case Kind::doubleClick: click (step.from, 2); break;
+        case Kind::shiftClick: shiftClick (step.from); break;
         case Kind::drag: drag (step.from, step.to); break;
         case Kind::type: type (step.text); break;
         case Kind::snapshot: snapshot (step.file); break;
@@ -189,6 +190,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::hold: hold (step.from, step.to); break;
         case Kind::automate: automate (step.count); break;
         case Kind::waitForPixel: waitForPixel (step.from, step.colour); break;
+        case Kind::remove: remove (step.file); break;
     }
 }
 
@@ -223,6 +225,15 @@ void EditorCommand::click (juce::Point<int> position, int clicks)
         xServer.releaseButton();
         pumpMessagesFor (eventGapMilliseconds);
     }
+}
+
+void EditorCommand::shiftClick (juce::Point<int> position)
+{
+    xServer.holdShift (true);
+    pumpMessagesFor (eventGapMilliseconds);
+    click (position, 1);
+    xServer.holdShift (false);
+    pumpMessagesFor (eventGapMilliseconds);
 }
 
 void EditorCommand::drag (juce::Point<int> from, juce::Point<int> to)
@@ -316,6 +327,12 @@ void EditorCommand::snapshot (const juce::File& file)
 
     if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
         throw HostError (("cannot write the snapshot " + file.getFullPathName()).toStdString());
+}
+
+void EditorCommand::remove (const juce::File& file)
+{
+    if (! file.deleteFile())
+        throw HostError (("cannot remove " + file.getFullPathName()).toStdString());
 }
 
 void EditorCommand::waitForPixel (juce::Point<int> position, juce::uint32 colour)

@@ -41,6 +41,8 @@ private:
 
     void resize (int width, int height);
     void click (juce::Point<int> position, int clicks);
+    // A click with the shift key held, which extends a list's selection.
+    void shiftClick (juce::Point<int> position);
     void drag (juce::Point<int> from, juce::Point<int> to);
     void hold (juce::Point<int> from, juce::Point<int> to);
     void automate (int rounds);
@@ -50,6 +52,8 @@ private:
     // For what the editor shows some time after a step, such as a meter showing the running audio.
     void waitForPixel (juce::Point<int> position, juce::uint32 colour);
     void reopen (int cycles);
+    // Deletes the file, as another program would meanwhile; a file that stays fails the session.
+    void remove (const juce::File& file);
 
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
     juce::Rectangle<int> editorScreenArea() const;

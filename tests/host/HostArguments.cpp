@@ -17,9 +17,11 @@ const char* const usage =
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
+    "                               [--shift-click X,Y]... [--remove FILE]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
-    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half";
+    "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half;\n"
+    "  --remove deletes a file between two steps, as another program would while the editor is open";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -144,8 +146,8 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info: return false;
-        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
-                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel" }
+        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
+                                                         "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel", "--remove" }
             .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
@@ -196,10 +198,12 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.width = parseInteger (size[0], option, 1, coordinateLimit);
         step.height = parseInteger (size[1], option, 1, coordinateLimit);
     }
-    else if (option == "--click" || option == "--double-click")
+    else if (option == "--click" || option == "--double-click" || option == "--shift-click")
     {
         const auto xy = parseCoordinates (value, option, 2);
-        step.kind = option == "--click" ? EditorStep::Kind::click : EditorStep::Kind::doubleClick;
+        step.kind = option == "--click"          ? EditorStep::Kind::click
+                    : option == "--double-click" ? EditorStep::Kind::doubleClick
+                                                 : EditorStep::Kind::shiftClick;
         step.from = { xy[0], xy[1] };
     }
     else if (option == "--drag" || option == "--hold")
@@ -238,6 +242,11 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.from = { xy[0], xy[1] };
         step.colour = (juce::uint32) colour.getHexValue64();
     }
+    else if (option == "--remove")
+    {
+        step.kind = EditorStep::Kind::remove;
+        step.file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+    }
     else if (option == "--reopen")
     {
         step.kind = EditorStep::Kind::reopen;
@@ -261,12 +270,14 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::resize: return "--resize " + juce::String (width) + "x" + juce::String (height);
         case Kind::click: return "--click " + point (from);
         case Kind::doubleClick: return "--double-click " + point (from);
+        case Kind::shiftClick: return "--shift-click " + point (from);
         case Kind::drag: return "--drag " + point (from) + "," + point (to);
         case Kind::type: return "--type " + text.replace ("\n", "\\n").quoted();
         case Kind::snapshot: return "--snapshot " + file.getFullPathName();
         case Kind::reopen: return "--reopen " + juce::String (count);
         case Kind::hold: return "--hold " + point (from) + "," + point (to);
         case Kind::automate: return "--automate " + juce::String (count);
+        case Kind::remove: return "--remove " + file.getFullPathName();
         case Kind::waitForPixel: return "--wait-for-pixel " + point (from) + "," + juce::String::toHexString ((juce::int64) colour).paddedLeft ('0', 8);
     }
 

@@ -34,13 +34,15 @@ public:
             resize,
             click,
             doubleClick,
+            shiftClick,
             drag,
             type,
             snapshot,
             reopen,
             hold,
             automate,
-            waitForPixel
+            waitForPixel,
+            remove
         };
 
         Kind kind = Kind::click;
@@ -48,7 +50,7 @@ public:
         int width = 0, height = 0; // resize
         int count = 0;             // reopen; automate: rounds
         juce::String text;         // type
-        juce::File file;           // snapshot
+        juce::File file;           // snapshot, remove
         juce::uint32 colour = 0;   // wait for pixel, as 0xAARRGGBB
 
         juce::String describe() const;
