@@ -499,6 +499,14 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 
     const auto path = presetInfo->getSelectedPreset().fullPath;
 
+    // A double click on a row that its first click could not select (its file is gone or cannot be
+    // read) has been answered already; it must not close the panel over the preset selected before.
+    if (presetListBox->doubleClicked && presetListBox->doubleClickedPath != path)
+    {
+        presetListBox->doubleClicked = false;
+        return;
+    }
+
     if (path.isNotEmpty())
     {
         if (! showSelectedPreset())

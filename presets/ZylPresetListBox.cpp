@@ -563,9 +563,10 @@ void ZylPresetListBox::cellClicked (int rowNumber, int columnId, const juce::Mou
     repaint();
 }
 
-void ZylPresetListBox::cellDoubleClicked (int, int, const juce::MouseEvent&)
+void ZylPresetListBox::cellDoubleClicked (int rowNumber, int, const juce::MouseEvent&)
 {
     doubleClicked = true;
+    doubleClickedPath = shownPresets[rowNumber].fullPath;
     sendChangeMessage();
 }
 

@@ -93,6 +93,8 @@ public:
     juce::StringArray tagFilter;
     juce::Font cellFont;
     bool doubleClicked = false;
+    // The preset of the row the last double click was on.
+    juce::String doubleClickedPath;
     float scaling;
     std::unique_ptr<juce::Drawable> favoriteStar;
     std::unique_ptr<juce::Drawable> plainStar;
