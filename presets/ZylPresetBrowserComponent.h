@@ -30,7 +30,7 @@ class ZylPresetBrowserComponent : public juce::Component,
 public:
     // The page is a fixed 602 x 472 and the left column grows with the scale, so the list narrows as
     // the scale grows: 0.77 is the largest scale at which the table still shows every column's title
-    // whole with its sort arrow and eight letters of a name and of a soundbank. A larger view of the
+    // whole with its sort arrow, about seven letters of a name and eight of a soundbank. A larger view of the
     // whole browser is the window's to give: its resize corner scales the page with all on it.
     static constexpr float minimumScale = 0.41f;
     static constexpr float maximumScale = 0.77f;
