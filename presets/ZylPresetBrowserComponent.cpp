@@ -736,7 +736,10 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 
     // Every preset that can be written is; the others are named, each with its reason, and keep
     // what they held, as do the changed flags, so that another SAVE can try them again.
-    juce::StringArray failures;
+    // The files that could not be written, by reason, each reason in the order it first came up:
+    // the line names a reason once, so that its names keep as much of the line as they can.
+    juce::StringArray reasons;
+    std::map<juce::String, juce::StringArray> filesByReason;
     std::map<juce::String, juce::String> movedKeys;
 
     for (const auto& path : presetInfo->fieldPresetPaths)
@@ -745,7 +748,9 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 
         if (! PresetFileChanges::isExistingFile (path) || ! PresetFileChanges::writeAttributes (file, attributes))
         {
-            failures.add ("\"" + file.getFileName() + "\": " + PresetFileChanges::whyNotWritten (file));
+            const auto reason = PresetFileChanges::whyNotWritten (file);
+            reasons.addIfNotAlreadyThere (reason);
+            filesByReason[reason].add ("\"" + file.getFileName() + "\"");
             continue;
         }
 
@@ -770,8 +775,13 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
         rebuildChips();
     }
 
-    if (failures.isEmpty())
+    if (reasons.isEmpty())
         return {};
+
+    juce::StringArray failures;
+
+    for (const auto& reason : reasons)
+        failures.add (filesByReason[reason].joinIntoString (", ") + ": " + reason);
 
     return "Could not write " + failures.joinIntoString ("; ") + ".";
 }

@@ -1065,4 +1065,13 @@ TEST (FailedSave, ASaveOverSeveralPresetsWritesTheOthersAndNamesEachFailure)
     EXPECT_EQ (browser.browser->saveProblem,
                "Could not write \"Zed.zylkrin\": it is read-only; \"Mid.zylkrin\": it no longer exists.");
     EXPECT_TRUE (browser.saveShown());
+
+    // Files that failed for the same reason share it.
+    ASSERT_TRUE (browser.mid.replaceWithText ("<ZYL-Krin version=\"3\"/>"));
+    ASSERT_TRUE (browser.zed.setReadOnly (true));
+    ASSERT_TRUE (browser.mid.setReadOnly (true));
+    browser.click (browser.browser->saveButton);
+    browser.zed.setReadOnly (false);
+    browser.mid.setReadOnly (false);
+    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"Zed.zylkrin\", \"Mid.zylkrin\": it is read-only.");
 }
