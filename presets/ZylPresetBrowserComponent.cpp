@@ -734,10 +734,9 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
         { presetInfo->tagsChanged, presetInfo->tagsEditor.getText() },
         { presetInfo->descriptionChanged, presetInfo->descriptionEditor.getText() });
 
-    // Every preset that can be written is; the others are named, each with its reason, and keep
-    // what they held, as do the changed flags, so that another SAVE can try them again.
-    // The files that could not be written, by reason, each reason in the order it first came up:
-    // the line names a reason once, so that its names keep as much of the line as they can.
+    // Every preset that can be written is; the others keep what they held, as do the changed flags,
+    // so that another SAVE can try them again. They are named by reason, each reason in the order it
+    // first came up and said once, so that the names keep as much of the line as they can.
     juce::StringArray reasons;
     std::map<juce::String, juce::StringArray> filesByReason;
     std::map<juce::String, juce::String> movedKeys;
