@@ -27,9 +27,16 @@ bool keepsToTheSizeRule (const juce::ComponentBoundsConstrainer& rule, int width
            && (ratio <= 0.0 || std::abs ((double) height - (double) width / ratio) < 1.0);
 }
 
-// The size the rule makes of any size: the width leads, as the scale follows the width alone.
+// The size the rule makes of a host's offer: the largest at the ratio that the offer holds (its
+// sides rounded to whole pixels, as the VST3 and CLAP hosts' answers are), kept within the limits.
+// Taking the offer's width alone would give a window taller than the host's.
 juce::Rectangle<int> sizeByTheRule (juce::ComponentBoundsConstrainer& rule, juce::Rectangle<int> size)
 {
+    const auto ratio = rule.getFixedAspectRatio();
+
+    if (ratio > 0.0 && (double) size.getHeight() * ratio < (double) size.getWidth())
+        size.setWidth (juce::roundToInt ((double) size.getHeight() * ratio));
+
     rule.checkBounds (size, size, {}, false, false, false, true);
     return size;
 }

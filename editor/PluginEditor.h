@@ -23,9 +23,11 @@ public:
     void resized() override;
 
     static constexpr int designWidth = 602, designHeight = 472;
-    static constexpr int minimumWidth = 120, minimumHeight = 94;
+    // The smallest width is the first whole pixel whose scale is 0.2 or more, so that the scale stored
+    // at that size is never below the smallest scale; its height at the ratio (94.9) may round either way.
+    static constexpr int minimumWidth = 121, minimumHeight = 94;
     static constexpr int maximumWidth = 2408, maximumHeight = 1888;
-    static constexpr float minimumScale = 0.1f;
+    static constexpr float minimumScale = (float) minimumWidth / (float) designWidth;
     static constexpr float maximumScale = (float) maximumWidth / (float) designWidth;
 
     // The ratio as the single-precision quotient, so that host and corner resizes agree with it exactly.

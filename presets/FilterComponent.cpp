@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/FilterComponent.h"
 
+#include "presets/ElidedText.h"
 #include "presets/ZylBrowserLookAndFeel.h"
 
 #include <cmath>
@@ -57,5 +58,5 @@ void FilterComponent::paint (juce::Graphics& g)
     g.fillAll (isSelected ? selectedFill : unselectedFill);
     g.setColour (isSelected ? selectedText : unselectedText);
     g.setFont (chipFont);
-    g.drawText (filterLabel, getLocalBounds(), juce::Justification::centred, true);
+    g.drawText (ElidedText::cutAtEnd (filterLabel, chipFont, (float) getWidth()), getLocalBounds(), juce::Justification::centred, false);
 }

@@ -77,6 +77,22 @@ bool PresetFileChanges::mayWrite (const juce::File& presetFile)
     return ! isMarkedReadOnly (presetFile) && presetFile.hasWriteAccess();
 }
 
+juce::String PresetFileChanges::whyNotRead (const juce::File& presetFile)
+{
+    if (! isExistingFile (presetFile.getFullPathName()))
+        return "it no longer exists";
+
+    if (! presetFile.hasReadAccess())
+        return "it may not be read";
+
+    const auto element = PresetFileFormat::readFile (presetFile);
+
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+        return "it is not a preset file";
+
+    return {};
+}
+
 juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
 {
     if (! isExistingFile (presetFile.getFullPathName()))

@@ -40,6 +40,10 @@ public:
     // left alone (returns false), as is one that cannot be written.
     static bool writeAttributes (const juce::File& presetFile, const std::vector<Attribute>& attributes);
 
+    // Why the preset file cannot be loaded, in a few words for the user, or an empty text when it
+    // can: it is gone, may not be read, or holds no preset.
+    static juce::String whyNotRead (const juce::File& presetFile);
+
     // Why writeAttributes left this file alone, in a few words for the user.
     static juce::String whyNotWritten (const juce::File& presetFile);
 

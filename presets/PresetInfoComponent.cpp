@@ -45,8 +45,13 @@ PresetInfoComponent::PresetInfoComponent (ZylPresetListBox& list, juce::Font fon
     tagsCaption.setText ("Tags:", juce::dontSendNotification);
     descriptionCaption.setText ("Description:", juce::dontSendNotification);
 
+    // A click on a caption or between the fields leaves the keyboard where it is; asking for it
+    // would hand it to the first field.
+    setMouseClickGrabsKeyboardFocus (false);
+
     for (auto* caption : captions())
     {
+        caption->setMouseClickGrabsKeyboardFocus (false);
         caption->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (caption);
     }
@@ -190,7 +195,8 @@ void PresetInfoComponent::clearFields()
 
 void PresetInfoComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
-    if (! PresetFileChanges::isExistingFile (shownPresetPath))
+    // Fields that show a preset take edits, also when its file has gone meanwhile: SAVE then says so.
+    if (shownPresetPath.isEmpty())
         return;
 
     if (&editor == &authorEditor)

@@ -11,7 +11,8 @@ class ZylPresetListBox;
 class ZylFileBrowserTextButtonComponent;
 
 // The metadata of the selected preset (author, soundbank, tags, description) in captioned fields.
-// An edit of a preset whose file exists marks its field as changed and shows the browser's SAVE.
+// An edit of the fields of a shown preset marks its field as changed and shows the browser's SAVE,
+// also when the preset's file has gone since: SAVE then says so.
 //
 // The fields belong to the presets that were selected when they were filled, by file, not by row:
 // rows move under a sort or a filter, and SAVE must write the presets whose values the user sees.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetScanJob.h"
 
+#include "presets/FavoritesFile.h"
 #include "presets/PresetFileFinder.h"
 #include "presets/ZylPresetListBox.h"
-#include "processor/SafeXmlParser.h"
 
 PresetScanJob::PresetScanJob (ZylPresetListBox& listToFill, int number, const juce::Array<juce::File>& filesToRead,
                               const juce::String& extension, std::function<void (int)> hook)
@@ -82,38 +82,11 @@ void PresetScanJob::applyFolderMetadata (PresetData& record)
             text->clear();
 }
 
-PresetScanJob::FavoriteKeys PresetScanJob::parseFavorites (const juce::String& text)
-{
-    FavoriteKeys keys;
-    auto entryStart = text.getCharPointer();
-
-    for (auto p = entryStart;; ++p)
-    {
-        const auto c = *p;
-
-        if (c == 0 || c == '\r' || c == '\n')
-        {
-            keys.insert (juce::String (entryStart, p).toUpperCase());
-
-            if (c == 0)
-                break;
-
-            entryStart = p + 1;
-        }
-    }
-
-    return keys;
-}
-
 PresetScanJob::FavoriteKeys PresetScanJob::readFavorites (const juce::File& favoritesFile)
 {
-    // The safe reader caps the size and decodes broken UTF-8 without reading past the text; a file
-    // that is too large, binary beyond its first zero byte or no regular file gives fewer or no
-    // favourites, and the next write replaces it with the real ones.
-    if (! PresetFileFinder::isRegularFile (favoritesFile))
-        return {};
-
-    return parseFavorites (SafeXmlParser::loadFileAsText (favoritesFile));
+    // Read as the browser edits it: line by line, each decoded up to a zero byte, broken UTF-8 as
+    // U+FFFD. A file that is too large or no regular file gives no favourites, and is never rewritten.
+    return FavoritesFile::readKeys (favoritesFile);
 }
 
 bool PresetScanJob::isFavorite (const PresetData& record, const FavoriteKeys& favorites)

@@ -25,9 +25,8 @@ public:
     JobStatus runJob() override;
 
     // Favourites entries as the matching compares them (upper case, the way the framework compares
-    // ignoring case), split at every carriage return and every line feed.
+    // ignoring case).
     using FavoriteKeys = std::unordered_set<juce::String>;
-    static FavoriteKeys parseFavorites (const juce::String& text);
     static FavoriteKeys readFavorites (const juce::File& favoritesFile);
     static bool isFavorite (const PresetData& record, const FavoriteKeys& favorites);
 

@@ -2,7 +2,9 @@
 #include "presets/ZylPresetBrowserComponent.h"
 
 #include "BinaryData.h"
+#include "presets/BrowserFocusTraverser.h"
 #include "presets/BrowserLayoutRules.h"
+#include "presets/ElidedText.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace
@@ -62,6 +65,7 @@ ZylPresetBrowserComponent::ZylPresetBrowserComponent (juce::Component& parent, I
     // A click on the panel's ground leaves the keyboard focus where it is; asking for it would put
     // the text cursor into the name field.
     setMouseClickGrabsKeyboardFocus (false);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
     // The click flash turns a button on at each click, so these act once per click.
     scaleUpButton.onClick = [this] { if (scaleUpButton.getToggleState()) setScaling (scaling * scaleUpFactor); };
@@ -118,6 +122,11 @@ ZylPresetBrowserComponent::~ZylPresetBrowserComponent()
     // The list must notify nobody while it is torn down.
     presetListBox->removeAllChangeListeners();
     setLookAndFeel (nullptr);
+}
+
+std::unique_ptr<juce::ComponentTraverser> ZylPresetBrowserComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<BrowserFocusTraverser>();
 }
 
 void ZylPresetBrowserComponent::setUpTextButton (ZylFileBrowserTextButtonComponent& button, const juce::String& text)
@@ -418,6 +427,16 @@ void ZylPresetBrowserComponent::timerCallback()
 
 void ZylPresetBrowserComponent::showScanResult()
 {
+    rebuildChips();
+    selectCurrentPreset();
+}
+
+void ZylPresetBrowserComponent::rebuildChips()
+{
+    // Chips that are still there stay selected; a SAVE may have changed a soundbank or a tag.
+    const auto selectedBanks = soundbankFilterView->filterList->getFilterStrings();
+    const auto selectedTags = tagFilterView->filterList->getFilterStrings();
+
     juce::StringArray keys, labels;
     presetListBox->getBanks (keys, labels);
     soundbankFilterView->initializeAllComponents (keys, labels);
@@ -426,11 +445,13 @@ void ZylPresetBrowserComponent::showScanResult()
     collectTags (tags);
     tagFilterView->initializeAllComponents (tags);
 
+    for (auto [view, selected] : { std::pair { soundbankFilterView.get(), &selectedBanks }, std::pair { tagFilterView.get(), &selectedTags } })
+        for (auto* chip : view->filterList->chips)
+            chip->isSelected = selected->contains (chip->filterKey);
+
     // The areas share the column's height by the rows the new chips take.
     layOutChipAreas();
     repaint();
-
-    selectCurrentPreset();
 }
 
 void ZylPresetBrowserComponent::collectTags (juce::StringArray& tags) const
@@ -478,16 +499,22 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
 
     const auto path = presetInfo->getSelectedPreset().fullPath;
 
+    // A double click on a row that its first click could not select (its file is gone or cannot be
+    // read) has been answered already; it must not close the panel over the preset selected before.
+    if (presetListBox->doubleClicked && presetListBox->doubleClickedPath != path)
+    {
+        presetListBox->doubleClicked = false;
+        return;
+    }
+
     if (path.isNotEmpty())
     {
-        if (! PresetFileChanges::isExistingFile (path))
+        if (! showSelectedPreset())
         {
-            // A double click on a vanished file must not close the panel at some later selection.
+            // A double click on a file that could not be read leaves the panel open to say so.
             presetListBox->doubleClicked = false;
             return;
         }
-
-        showSelectedPreset();
     }
     else if (! presetInfo->belongsToSelection())
     {
@@ -504,17 +531,30 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
     }
 }
 
-void ZylPresetBrowserComponent::showSelectedPreset()
+bool ZylPresetBrowserComponent::showSelectedPreset()
 {
     const auto path = presetInfo->getSelectedPreset().fullPath;
     const bool loads = presetLoader.getProgramFullPath() != path;
 
-    if (loads)
-        presetLoader.loadPreset (path);
+    // A sort or a filter that kept the same presets selected keeps what the user typed for them; a
+    // double click on the shown preset still asks its file, as it is to close the panel on a load.
+    const bool keepsFields = ! loads && presetInfo->belongsToSelection();
 
-    // A sort or a filter that kept the same presets selected keeps what the user typed for them.
-    if (! loads && presetInfo->belongsToSelection())
-        return;
+    if (keepsFields && ! presetListBox->doubleClicked)
+        return true;
+
+    // The file is asked first, also when it is the current preset already: its row may stand for a
+    // file that has gone or been locked since the scan.
+    const auto why = PresetFileChanges::whyNotRead (fileAt (path));
+
+    if (why.isNotEmpty() || (loads && ! presetLoader.loadPreset (path)))
+    {
+        refuseSelection (path, why);
+        return false;
+    }
+
+    if (keepsFields)
+        return true;
 
     // The edits that a failed SAVE kept are gone with the new fields, and so is its message.
     hideSaveProblem();
@@ -523,6 +563,16 @@ void ZylPresetBrowserComponent::showSelectedPreset()
     // Set without a notification, so that SAVE stays hidden.
     nameField.setText (presetLoader.getProgramNameInternal(), false);
     nameEdited = false;
+    return true;
+}
+
+void ZylPresetBrowserComponent::refuseSelection (const juce::String& path, const juce::String& why)
+{
+    // The table marks again the presets the fields belong to, so that what is lit, what is shown and
+    // what SAVE writes stay the same presets.
+    presetListBox->selectPresets (presetInfo->fieldPresetPaths, presetInfo->shownPresetPath);
+    showSaveProblem ("Could not read \"" + fileAt (path).getFileName() + "\": "
+                     + (why.isNotEmpty() ? why : juce::String ("it could not be loaded")) + ".");
 }
 
 void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
@@ -613,7 +663,6 @@ void ZylPresetBrowserComponent::saveChanges()
     }
 
     nameEdited = false;
-    presetListBox->saveRelativeFavoritePresetPaths();
     presetInfo->updateData();
     presetListBox->repaint();
 }
@@ -651,13 +700,23 @@ juce::String ZylPresetBrowserComponent::renameShownPreset()
 
 void ZylPresetBrowserComponent::presetRenamed (const juce::String& oldPath, const juce::File& renamed)
 {
+    std::map<juce::String, juce::String> movedKeys;
+
     for (auto* records : { &presetListBox->allPresets, &presetListBox->shownPresets })
+    {
         if (auto* moved = findByPath (*records, oldPath))
+        {
+            const auto oldKey = moved->getUniqueString();
             presetListBox->updatePresetFileInfo (*moved, renamed);
+            movedKeys[oldKey] = moved->getUniqueString();
+        }
+    }
 
     presetInfo->presetMoved (oldPath, renamed.getFullPathName());
     presetListBox->repaint();
-    presetListBox->saveRelativeFavoritePresetPaths();
+
+    // The favourite goes with the preset to its new name.
+    presetListBox->saveRelativeFavoritePresetPaths (movedKeys);
 
     // The processor follows only when the renamed file is its current preset.
     if (presetLoader.getProgramFullPath() == oldPath)
@@ -675,21 +734,55 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
         { presetInfo->tagsChanged, presetInfo->tagsEditor.getText() },
         { presetInfo->descriptionChanged, presetInfo->descriptionEditor.getText() });
 
+    // Every preset that can be written is; the others keep what they held, as do the changed flags,
+    // so that another SAVE can try them again. They are named by reason, each reason in the order it
+    // first came up and said once, so that the names keep as much of the line as they can.
+    juce::StringArray reasons;
+    std::map<juce::String, juce::StringArray> filesByReason;
+    std::map<juce::String, juce::String> movedKeys;
+
     for (const auto& path : presetInfo->fieldPresetPaths)
     {
         const auto file = fileAt (path);
 
-        // The first file that cannot be written stops SAVE: later ones, the favourites file and the
-        // changed flags stay as they are.
         if (! PresetFileChanges::isExistingFile (path) || ! PresetFileChanges::writeAttributes (file, attributes))
-            return "Could not write \"" + file.getFileName() + "\": " + PresetFileChanges::whyNotWritten (file) + ".";
+        {
+            const auto reason = PresetFileChanges::whyNotWritten (file);
+            reasons.addIfNotAlreadyThere (reason);
+            filesByReason[reason].add ("\"" + file.getFileName() + "\"");
+            continue;
+        }
 
         for (auto* records : { &presetListBox->shownPresets, &presetListBox->allPresets })
+        {
             if (auto* record = findByPath (*records, path))
-                presetListBox->loadXmlData (*record);
+            {
+                const auto oldKey = record->getUniqueString();
+                presetListBox->rereadRecord (*record);
+
+                if (record->getUniqueString() != oldKey)
+                    movedKeys[oldKey] = record->getUniqueString();
+            }
+        }
     }
 
-    return {};
+    // A new soundbank or first tag gives the preset a new favourites key; its favourite follows, and
+    // the chips show the soundbanks and tags as they are now.
+    if (! movedKeys.empty())
+    {
+        presetListBox->saveRelativeFavoritePresetPaths (movedKeys);
+        rebuildChips();
+    }
+
+    if (reasons.isEmpty())
+        return {};
+
+    juce::StringArray failures;
+
+    for (const auto& reason : reasons)
+        failures.add (filesByReason[reason].joinIntoString (", ") + ": " + reason);
+
+    return "Could not write " + failures.joinIntoString ("; ") + ".";
 }
 
 void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
@@ -697,7 +790,6 @@ void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
     // A line over the bottom of the table rather than a window of its own: a plug-in's extra
     // desktop windows outlive its editor badly in some hosts. A click on the line dismisses it.
     saveProblem = problem;
-    saveProblemLine.buttonText = problem;
     saveProblemLine.setTooltip (problem);
     addAndMakeVisible (saveProblemLine);
     layOutSaveProblemLine();
@@ -706,6 +798,7 @@ void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
 void ZylPresetBrowserComponent::hideSaveProblem()
 {
     saveProblem.clear();
+    saveProblemLine.setTooltip ({});
     removeChildComponent (&saveProblemLine);
 }
 
@@ -714,6 +807,13 @@ void ZylPresetBrowserComponent::layOutSaveProblemLine()
     const float lineHeight = 40.0f * scaling;
     saveProblemLine.setBounds (presetListBox->getX(), (int) ((float) presetListBox->getBottom() - lineHeight - 1.0f),
                                presetListBox->getWidth(), (int) lineHeight);
+
+    // The text keeps the panel's size; a name too long for the line is cut in its middle, where
+    // the part that tells one file from another is least often found. The whole line is its tooltip.
+    const auto font = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
+    const auto room = (float) (saveProblemLine.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset);
+    saveProblemLine.buttonText = ElidedText::cutQuotedInMiddle (saveProblem, font, room);
+    saveProblemLine.repaint();
 }
 
 void ZylPresetBrowserComponent::savePreset()

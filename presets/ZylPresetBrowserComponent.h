@@ -30,7 +30,7 @@ class ZylPresetBrowserComponent : public juce::Component,
 public:
     // The page is a fixed 602 x 472 and the left column grows with the scale, so the list narrows as
     // the scale grows: 0.77 is the largest scale at which the table still shows every column's title
-    // whole with its sort arrow and eight letters of a name and of a soundbank. A larger view of the
+    // whole with its sort arrow, about seven letters of a name and eight of a soundbank. A larger view of the
     // whole browser is the window's to give: its resize corner scales the page with all on it.
     static constexpr float minimumScale = 0.41f;
     static constexpr float maximumScale = 0.77f;
@@ -46,6 +46,7 @@ public:
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void buttonClicked (juce::Button* button) override;
     void parentHierarchyChanged() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // Clamps the scale to minimumScale..maximumScale, applies it everywhere, stores it and lays out.
     void setScaling (float newScaling);
@@ -105,6 +106,10 @@ public:
     juce::String saveProblem;
     ZylFileBrowserTextButtonComponent saveProblemLine;
 
+    // Shows the tooltips of the panel's components (the message line's whole text), inside the panel:
+    // without one the framework shows none.
+    juce::TooltipWindow tooltipWindow { this };
+
 private:
     // The user has typed in the name field since it was last filled or saved.
     bool nameEdited = false;
@@ -127,7 +132,12 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     void collectTags (juce::StringArray& tags) const;
-    void showSelectedPreset();
+    // The soundbank and tag chips of allPresets, those selected before still selected.
+    void rebuildChips();
+    // Loads the selected preset and fills the fields from it; false, with the selection put back on
+    // the fields' presets and the reason in the message line, when its file cannot be read.
+    bool showSelectedPreset();
+    void refuseSelection (const juce::String& path, const juce::String& why);
 
     void saveChanges();
     // Each returns what could not be written, or an empty text.

@@ -3,6 +3,8 @@
 
 #include "BinaryData.h"
 #include "presets/BrowserLayoutRules.h"
+#include "presets/ElidedText.h"
+#include "presets/FavoritesFile.h"
 #include "presets/PresetDataSorter.h"
 #include "presets/PresetFileFinder.h"
 #include "presets/PresetScanJob.h"
@@ -151,7 +153,9 @@ void ZylPresetListBox::handleAsyncUpdate()
     }
 
     holdsScanResult = true;
-    refreshTable();
+
+    // The new rows pass the filters and the search the browser shows, in the order its header shows.
+    searchFor (currentSearch);
     presetsLoaded = true;
 }
 
@@ -245,22 +249,69 @@ juce::File ZylPresetListBox::getFavoritesFile() const
     return juce::File (presetRoot).getChildFile (favoritesFileName);
 }
 
-void ZylPresetListBox::saveRelativeFavoritePresetPaths()
+void ZylPresetListBox::saveRelativeFavoritePresetPaths (const std::map<juce::String, juce::String>& movedKeys)
 {
     const auto favoritesFile = getFavoritesFile();
 
     if (! holdsScanResult || favoritesFile == juce::File())
         return;
 
-    juce::StringArray favorites;
+    FavoritesFile::Keys knownKeys;
+    std::vector<FavoritesFile::Favorite> favorites;
 
     for (const auto& record : allPresets)
-        if (record.isFavorite)
-            favorites.add (record.getUniqueString());
+    {
+        const auto text = record.getUniqueString();
+        knownKeys.insert (FavoritesFile::keyOf (text));
 
-    // Through a hidden temporary file beside it, which then replaces the target; the text is
-    // written as it is, since the entries are already joined with CR LF.
-    PresetFileFormat::replaceFileText (favoritesFile, favorites.joinIntoString ("\r\n"), nullptr);
+        if (record.isFavorite)
+            favorites.push_back ({ FavoritesFile::keyOf (text), text });
+    }
+
+    std::map<juce::String, juce::String> movedByKey;
+
+    for (const auto& [oldKey, newKey] : movedKeys)
+        movedByKey[FavoritesFile::keyOf (oldKey)] = newKey;
+
+    FavoritesFile::update (favoritesFile, knownKeys, favorites, movedByKey);
+}
+
+void ZylPresetListBox::rereadRecord (PresetData& record) const
+{
+    PresetData fresh;
+    fresh.fileIndex = record.fileIndex;
+    fresh.isFavorite = record.isFavorite;
+    updatePresetFileInfo (fresh, juce::File (record.fullPath));
+    PresetScanJob::applyFolderMetadata (fresh);
+    loadXmlData (fresh);
+    record = fresh;
+}
+
+void ZylPresetListBox::selectPresets (const juce::StringArray& paths, const juce::String& lastPath)
+{
+    juce::SparseSet<int> rows;
+    int lastRow = -1;
+
+    for (int row = 0; row < shownPresets.size(); ++row)
+    {
+        const auto& path = shownPresets.getReference (row).fullPath;
+
+        if (path == lastPath)
+            lastRow = row;
+
+        if (path == lastPath || paths.contains (path))
+            rows.addRange ({ row, row + 1 });
+    }
+
+    // The table keeps a last selected row that stays selected; so that row goes in alone first.
+    if (lastRow >= 0)
+    {
+        juce::SparseSet<int> last;
+        last.addRange ({ lastRow, lastRow + 1 });
+        presetTable.setSelectedRows (last, juce::dontSendNotification);
+    }
+
+    presetTable.setSelectedRows (rows, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -332,6 +383,8 @@ void ZylPresetListBox::restoreSelection (const HeldSelection& held)
 
 void ZylPresetListBox::searchFor (const juce::String& text)
 {
+    currentSearch = text;
+
     // The selection stays with the presets it held, as far as they pass the filters.
     const auto held = letGoOfSelection();
 
@@ -343,6 +396,8 @@ void ZylPresetListBox::searchFor (const juce::String& text)
         if (passesFilters (record, text, loweredSoundbanks, loweredTags))
             shownPresets.add (record);
 
+    // The header keeps showing its sort, so the rows keep it too.
+    applySortOrder();
     refreshTable();
     restoreSelection (held);
 }
@@ -482,8 +537,9 @@ void ZylPresetListBox::paintCell (juce::Graphics& g, int rowNumber, int columnId
 
     // The area ends inside the cell, so that a text too long for it ends in a visible ellipsis
     // instead of being cut off at the cell's edge ("AM6070 Drive II" would look like "AM6070 Drive").
-    g.drawText (getCellText (record, columnId), cellTextLeft, 0, width - cellTextLeft - cellTextRightGap, height,
-                juce::Justification::centredLeft, true);
+    const int textWidth = width - cellTextLeft - cellTextRightGap;
+    g.drawText (ElidedText::cutAtEnd (getCellText (record, columnId), cellFont, (float) textWidth), cellTextLeft, 0, textWidth, height,
+                juce::Justification::centredLeft, false);
 }
 
 void ZylPresetListBox::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
@@ -507,9 +563,10 @@ void ZylPresetListBox::cellClicked (int rowNumber, int columnId, const juce::Mou
     repaint();
 }
 
-void ZylPresetListBox::cellDoubleClicked (int, int, const juce::MouseEvent&)
+void ZylPresetListBox::cellDoubleClicked (int rowNumber, int, const juce::MouseEvent&)
 {
     doubleClicked = true;
+    doubleClickedPath = shownPresets[rowNumber].fullPath;
     sendChangeMessage();
 }
 
@@ -520,12 +577,27 @@ void ZylPresetListBox::selectedRowsChanged (int)
 
 void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
+    sortColumnId = newSortColumnId;
+    sortForwards = isForwards;
+    const auto held = letGoOfSelection();
+    applySortOrder();
+    refreshTable();
+
+    // The selection stays with the presets, wherever the sort put their rows.
+    restoreSelection (held);
+}
+
+void ZylPresetListBox::applySortOrder()
+{
+    if (sortColumnId == 0)
+        return;
+
     // Sorts positions rather than records, so the merge moves ints instead of ten fields each. A
     // stable merge sort: nothing promises that the natural comparison is a strict weak order for
     // every text (names come from anywhere), and a merge sort stays within the array whatever the
-    // comparison says, where an introsort relies on it.
-    const auto held = letGoOfSelection();
-    const PresetDataSorter sorter (newSortColumnId, isForwards);
+    // comparison says, where an introsort relies on it. Stable, and from scan order, so that equal
+    // rows keep the scan's order.
+    const PresetDataSorter sorter (sortColumnId, sortForwards);
     std::vector<int> order ((size_t) shownPresets.size());
     std::iota (order.begin(), order.end(), 0);
     std::stable_sort (order.begin(), order.end(), [this, &sorter] (int a, int b) { return sorter.compareElements (shownPresets.getReference (a), shownPresets.getReference (b)) < 0; });
@@ -536,8 +608,4 @@ void ZylPresetListBox::sortOrderChanged (int newSortColumnId, bool isForwards)
         sorted.add (std::move (shownPresets.getReference (index)));
 
     shownPresets.swapWith (sorted);
-    refreshTable();
-
-    // The selection stays with the presets, wherever the sort put their rows.
-    restoreSelection (held);
 }

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -65,10 +66,18 @@ public:
     static void loadXmlData (PresetData& record);
     void updatePresetFileInfo (PresetData& record, const juce::File& file) const;
     juce::String getRativePresetPath (const juce::File& file) const;
-    // Rewrites the favourites file from allPresets. Does nothing while allPresets does not hold the
-    // result of a scan (before the first one, and from a new scan's start until its take-over), so
-    // that an empty or partial list never wipes the user's favourites.
-    void saveRelativeFavoritePresetPaths();
+    // Brings the favourites file in line with the stars of allPresets: entries of listed presets
+    // follow their stars, every other line stays (see FavoritesFile). movedKeys maps the old key of a
+    // preset whose key changed to its new one, so that its entry follows it. Does nothing while
+    // allPresets does not hold the result of a scan (before the first one, and from a new scan's
+    // start until its take-over).
+    void saveRelativeFavoritePresetPaths (const std::map<juce::String, juce::String>& movedKeys = {});
+    // Builds the record afresh from its file and folders, as the scan does, keeping its place and star:
+    // an attribute SAVE cleared gives way to what the folders say.
+    void rereadRecord (PresetData& record) const;
+    // Selects the rows of these presets, the one at lastPath last, without telling anyone: the
+    // browser's fields already show them.
+    void selectPresets (const juce::StringArray& paths, const juce::String& lastPath);
     void scaleTable();
 
     // For tests and benchmarks: waits until no scan job is queued or running; the take-over then
@@ -84,6 +93,8 @@ public:
     juce::StringArray tagFilter;
     juce::Font cellFont;
     bool doubleClicked = false;
+    // The preset of the row the last double click was on.
+    juce::String doubleClickedPath;
     float scaling;
     std::unique_ptr<juce::Drawable> favoriteStar;
     std::unique_ptr<juce::Drawable> plainStar;
@@ -92,6 +103,8 @@ public:
     std::unique_ptr<juce::ThreadPool> scanPool;
     bool presetsLoaded = false;
     bool favoritesOnly = false;
+    // The name search of the last searchFor; a scan's rows are taken over through it.
+    juce::String currentSearch;
 
     // Test seam: runs on the worker before each file of a scan is read, so that a test can hold a scan
     // at a known point. Taken by each scan when it starts.
@@ -129,6 +142,8 @@ private:
     void publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies);
     void stopScanning();
     void refreshTable();
+    // Puts shownPresets in the order of the last sort, if there was one.
+    void applySortOrder();
     bool passesFilters (const PresetData& record, const juce::String& searchText,
                         const juce::StringArray& loweredSoundbanks, const juce::StringArray& loweredTags) const;
     // File() when presetRoot is no absolute path.
@@ -139,6 +154,9 @@ private:
     int currentScanNumber = 0;        // guarded by pendingLock; written on the message thread only
     bool pendingScanComplete = false; // guarded by pendingLock
     bool holdsScanResult = false;     // message thread: allPresets is the output of a taken-over scan
+    // The sort the header shows (column 0: none), which every rebuild of the rows keeps.
+    int sortColumnId = 0;
+    bool sortForwards = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylPresetListBox)
 };

@@ -7,7 +7,8 @@
 class IZylLoadPresetBrowser
 {
 public:
-    virtual void loadPreset (juce::String path) = 0;
+    // False when the file cannot be read as a preset; the current preset then stays as it was.
+    virtual bool loadPreset (juce::String path) = 0;
     virtual void savePreset (juce::String path) = 0;
     virtual juce::String getProgramFullPath() = 0;
     virtual juce::String getProgramNameInternal() = 0;

@@ -176,15 +176,13 @@ bool ZylAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) cons
     return (ins == 2 && outs == 2) || (ins == 1 && outs == 1);
 }
 
-void ZylAudioProcessor::loadPreset (juce::String path)
+bool ZylAudioProcessor::loadPreset (juce::String path)
 {
     if (path.isEmpty())
-        return;
+        return false;
 
     const juce::File file (path);
-
-    if (file.exists())
-        loadPreset (file, false);
+    return file.exists() && loadPreset (file, false);
 }
 
 void ZylAudioProcessor::savePreset (juce::String path)
@@ -202,17 +200,23 @@ void ZylAudioProcessor::savePreset (juce::String path)
     PresetFileFormat::writeFile (*xml, file);
 }
 
-void ZylAudioProcessor::loadPreset (juce::File file, bool)
+bool ZylAudioProcessor::loadPreset (juce::File file, bool)
 {
     const auto xml = PresetFileFormat::readFile (file);
 
-    // Whatever the file holds, it becomes the current preset by path and name. The load is one undo step.
+    // A file that cannot be read as a preset (no permission, damaged, another format) changes
+    // nothing: showing its name over values it did not give would claim a load that did not happen.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+        return false;
+
+    // The load is one undo step.
     programFullPath.set (file.getFullPathName());
     muteEngineWhileLoading();
     params->undoSteps->closeStep();
     loadPresetXml (xml.get());
     params->undoSteps->closeStep();
     programNameInternal.set (file.getFileNameWithoutExtension());
+    return true;
 }
 
 void ZylAudioProcessor::muteEngineWhileLoading()

@@ -42,7 +42,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void loadPreset (juce::String path) override;
+    bool loadPreset (juce::String path) override;
     void savePreset (juce::String path) override;
     juce::String getProgramFullPath() override;
     void setProgramFullPath (juce::String path) override;
@@ -55,7 +55,8 @@ public:
     void processMidiPerSample (int sampleIndex);
 
     // Preset files and host state. getPresetXml returns a new element that the caller deletes.
-    void loadPreset (juce::File file, bool ignored);
+    // False, with nothing changed, when the file holds no preset this processor can read.
+    bool loadPreset (juce::File file, bool ignored);
     void loadPresetXml (juce::XmlElement* xml);
     juce::XmlElement* getPresetXml();
 

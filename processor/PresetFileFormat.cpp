@@ -19,14 +19,39 @@ bool PresetFileFormat::writeFile (const juce::XmlElement& element, const juce::F
     return replaceFileText (target, toFileText (element), "\r\n");
 }
 
+namespace
+{
+// The file a chain of symbolic links ends at. A preset linked into several folders (a shared
+// original) is edited where it lives; replacing the link by a file of its own would leave the
+// original, and every other link to it, as it was.
+juce::File linkedFileOf (const juce::File& target)
+{
+    auto file = target;
+
+    // A loop of links ends the walk; the last file named is then written and the loop broken.
+    for (int hops = 0; hops < 40 && file.isSymbolicLink(); ++hops)
+        file = file.getLinkedTarget();
+
+    return file;
+}
+} // namespace
+
 bool PresetFileFormat::replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed)
 {
     // The text goes into a hidden file beside the target, which then replaces the target, so that a
     // failed write never leaves half a file. The target is replaced only once the text is written:
     // File::replaceWithText would try it also after a failed write, and assert, for a failure that
     // users do meet (a folder they cannot write to).
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    const juce::TemporaryFile temporary (linkedFileOf (target), juce::TemporaryFile::useHiddenFile);
     return temporary.getFile().appendText (text, false, false, lineFeed) && temporary.overwriteTargetFileWithTemporary();
+}
+
+bool PresetFileFormat::replaceFileBytes (const juce::File& target, const void* data, std::size_t numBytes)
+{
+    // The framework's replaceWithData deletes the file for no bytes; an empty file is made instead.
+    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    const bool written = numBytes == 0 ? temporary.getFile().create().wasOk() : temporary.getFile().replaceWithData (data, numBytes);
+    return written && temporary.overwriteTargetFileWithTemporary();
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileFormat::readFile (const juce::File& file)

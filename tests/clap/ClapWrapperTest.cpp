@@ -575,8 +575,8 @@ const OfferedSize offeredSizes[] = {
     { "wide", 1500, 700, 893, 700 },
     { "at the ratio", 903, 708, 903, 708 },
     { "a pixel short of the ratio's height", 903, 707, 902, 707 },
-    { "below the minimum", 100, 50, 120, 94 },
-    { "zero", 0, 0, 120, 94 },
+    { "below the minimum", 100, 50, 121, 95 },
+    { "zero", 0, 0, 121, 95 },
     { "above the maximum", 5000, 5000, 2408, 1888 },
     { "beyond any screen", 4000000000u, 4000000000u, 2408, 1888 },
 };

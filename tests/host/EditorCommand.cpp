@@ -186,6 +186,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::resize: resize (step.width, step.height); break;
         case Kind::click: click (step.from, 1); break;
         case Kind::doubleClick: click (step.from, 2); break;
+        case Kind::shiftClick: shiftClick (step.from); break;
         case Kind::drag: drag (step.from, step.to); break;
         case Kind::type: type (step.text); break;
         case Kind::snapshot: snapshot (step.file); break;
@@ -194,6 +195,7 @@ void EditorCommand::runStep (const HostArguments::EditorStep& step)
         case Kind::automate: automate (step.count); break;
         case Kind::waitForPixel: waitForPixel (step.from, step.colour); break;
         case Kind::secondInstance: changeSecondInstance (step.text); break;
+        case Kind::remove: remove (step.file); break;
     }
 }
 
@@ -228,6 +230,15 @@ void EditorCommand::click (juce::Point<int> position, int clicks)
         xServer.releaseButton();
         pumpMessagesFor (eventGapMilliseconds);
     }
+}
+
+void EditorCommand::shiftClick (juce::Point<int> position)
+{
+    xServer.holdShift (true);
+    pumpMessagesFor (eventGapMilliseconds);
+    click (position, 1);
+    xServer.holdShift (false);
+    pumpMessagesFor (eventGapMilliseconds);
 }
 
 void EditorCommand::drag (juce::Point<int> from, juce::Point<int> to)
@@ -321,6 +332,12 @@ void EditorCommand::snapshot (const juce::File& file)
 
     if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
         throw HostError (("cannot write the snapshot " + file.getFullPathName()).toStdString());
+}
+
+void EditorCommand::remove (const juce::File& file)
+{
+    if (! file.deleteFile())
+        throw HostError (("cannot remove " + file.getFullPathName()).toStdString());
 }
 
 void EditorCommand::waitForPixel (juce::Point<int> position, juce::uint32 colour)

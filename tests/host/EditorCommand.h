@@ -43,6 +43,8 @@ private:
 
     void resize (int width, int height);
     void click (juce::Point<int> position, int clicks);
+    // A click with the shift key held, which extends a list's selection.
+    void shiftClick (juce::Point<int> position);
     void drag (juce::Point<int> from, juce::Point<int> to);
     void hold (juce::Point<int> from, juce::Point<int> to);
     void automate (int rounds);
@@ -53,6 +55,8 @@ private:
     void waitForPixel (juce::Point<int> position, juce::uint32 colour);
     void reopen (int cycles);
     void changeSecondInstance (const juce::String& change);
+    // Deletes the file, as another program would meanwhile; a file that stays fails the session.
+    void remove (const juce::File& file);
 
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
     juce::Rectangle<int> editorScreenArea() const;

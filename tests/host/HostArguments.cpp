@@ -17,14 +17,15 @@ const char* const usage =
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
-    "                               [--second-instance open|close|delete]...\n"
+    "                               [--second-instance open|close|delete]... [--shift-click X,Y]... [--remove FILE]...\n"
     "  KEY is a parameter index or name; VALUE a normalised value from 0 to 1, or nan, inf or -inf\n"
     "  --hold drags and keeps the button down until the editor closes; --automate sets every parameter\n"
     "  to random values ROUNDS times, each taken in by audio, and reports the heap's growth over the second half;\n"
     "  --second-instance opens a second instance of the plug-in with its editor below the first, closes its editor\n"
     "  or deletes it, while the steps go on acting on the first\n"
     "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
-    "  inside the process calls after the first block";
+    "  inside the process calls after the first block;\n"
+    "  --remove deletes a file between two steps, as another program would while the editor is open";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -149,9 +150,9 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info: return false;
-        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--drag", "--type",
+        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
                                                          "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel",
-                                                         "--second-instance" }
+                                                         "--second-instance", "--remove" }
             .contains (option);
         case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
@@ -202,10 +203,12 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.width = parseInteger (size[0], option, 1, coordinateLimit);
         step.height = parseInteger (size[1], option, 1, coordinateLimit);
     }
-    else if (option == "--click" || option == "--double-click")
+    else if (option == "--click" || option == "--double-click" || option == "--shift-click")
     {
         const auto xy = parseCoordinates (value, option, 2);
-        step.kind = option == "--click" ? EditorStep::Kind::click : EditorStep::Kind::doubleClick;
+        step.kind = option == "--click"          ? EditorStep::Kind::click
+                    : option == "--double-click" ? EditorStep::Kind::doubleClick
+                                                 : EditorStep::Kind::shiftClick;
         step.from = { xy[0], xy[1] };
     }
     else if (option == "--drag" || option == "--hold")
@@ -244,6 +247,11 @@ void HostArguments::parseEditorStep (const juce::String& option, const juce::Str
         step.from = { xy[0], xy[1] };
         step.colour = (juce::uint32) colour.getHexValue64();
     }
+    else if (option == "--remove")
+    {
+        step.kind = EditorStep::Kind::remove;
+        step.file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+    }
     else if (option == "--reopen")
     {
         step.kind = EditorStep::Kind::reopen;
@@ -275,6 +283,7 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::resize: return "--resize " + juce::String (width) + "x" + juce::String (height);
         case Kind::click: return "--click " + point (from);
         case Kind::doubleClick: return "--double-click " + point (from);
+        case Kind::shiftClick: return "--shift-click " + point (from);
         case Kind::drag: return "--drag " + point (from) + "," + point (to);
         case Kind::type: return "--type " + text.replace ("\n", "\\n").quoted();
         case Kind::snapshot: return "--snapshot " + file.getFullPathName();
@@ -282,6 +291,7 @@ juce::String HostArguments::EditorStep::describe() const
         case Kind::hold: return "--hold " + point (from) + "," + point (to);
         case Kind::automate: return "--automate " + juce::String (count);
         case Kind::secondInstance: return "--second-instance " + text;
+        case Kind::remove: return "--remove " + file.getFullPathName();
         case Kind::waitForPixel: return "--wait-for-pixel " + point (from) + "," + juce::String::toHexString ((juce::int64) colour).paddedLeft ('0', 8);
     }
 

@@ -34,6 +34,7 @@ public:
             resize,
             click,
             doubleClick,
+            shiftClick,
             drag,
             type,
             snapshot,
@@ -41,7 +42,8 @@ public:
             hold,
             automate,
             waitForPixel,
-            secondInstance
+            secondInstance,
+            remove
         };
 
         Kind kind = Kind::click;
@@ -49,7 +51,7 @@ public:
         int width = 0, height = 0; // resize
         int count = 0;             // reopen; automate: rounds
         juce::String text;         // type; second instance: open, close or delete
-        juce::File file;           // snapshot
+        juce::File file;           // snapshot, remove
         juce::uint32 colour = 0;   // wait for pixel, as 0xAARRGGBB
 
         juce::String describe() const;

@@ -19,6 +19,7 @@ KeySym keySymbolFor (juce::juce_wchar character)
 {
     if (character == '\n') return XK_Return;
     if (character == '\t') return XK_Tab;
+    if (character == '\b') return XK_BackSpace;
 
     if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
         return (KeySym) character;
@@ -99,6 +100,11 @@ void XServer::typeCharacter (juce::juce_wchar character)
     sendKey (code, true);
     sendKey (code, false);
     if (! plain) sendKey (shift, false);
+}
+
+void XServer::holdShift (bool down)
+{
+    sendKey (XKeysymToKeycode (display, XK_Shift_L), down);
 }
 
 bool XServer::isViewable (unsigned long window)

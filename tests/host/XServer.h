@@ -22,6 +22,9 @@ public:
     // it; throws HostError for a character the keyboard map cannot type.
     void typeCharacter (juce::juce_wchar character);
 
+    // Presses or releases the left shift key, for a click that extends a selection.
+    void holdShift (bool down);
+
     bool isViewable (unsigned long window);
 
     // What the screen shows in the area, menus and other windows over it included; parts of the

@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, StoredScaleTest,
                           ::testing::Values (StoredScaleCase { nullptr, 602, 472, 1.0 },
                                              StoredScaleCase { "1.5", 903, 708, 1.5 },
                                              StoredScaleCase { "1.2345678", 743, 582, 1.2342193126678467 },
-                                             StoredScaleCase { "0.05", 60, 47, 0.0 },
-                                             StoredScaleCase { "-1", 60, 47, 0.0 },
-                                             StoredScaleCase { "abc", 60, 47, 0.0 },
-                                             StoredScaleCase { "-inf", 60, 47, 0.0 },
-                                             StoredScaleCase { "nan", 60, 47, 0.0 },
+                                             StoredScaleCase { "0.05", 121, 94, 121.0 / 602.0 },
+                                             StoredScaleCase { "-1", 121, 94, 121.0 / 602.0 },
+                                             StoredScaleCase { "abc", 121, 94, 121.0 / 602.0 },
+                                             StoredScaleCase { "-inf", 121, 94, 121.0 / 602.0 },
+                                             StoredScaleCase { "nan", 121, 94, 121.0 / 602.0 },
                                              StoredScaleCase { "4.5", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e30", 2408, 1888, 4.0 },
                                              StoredScaleCase { "1e300", 2408, 1888, 4.0 },
@@ -122,15 +122,16 @@ INSTANTIATE_TEST_SUITE_P (EditorWindow, HostResizeTest,
                                              HostResizeCase { 1204, 700, 1204, 944 },
                                              HostResizeCase { 700, 944, 1204, 944 },
                                              HostResizeCase { 5000, 5000, 2408, 1888 },
-                                             HostResizeCase { 10, 10, 120, 94 }));
+                                             HostResizeCase { 10, 10, 121, 95 }));
 
 class GivenSizeTest : public EditorSizeTest
 {};
 
 // A plug-in client may hand the editor the host window's size as it is, without asking the
-// constrainer (the VST2 client does): the editor takes the size at the ratio within the limits that
-// its width leads to, and a size the host's rounding put a pixel off the ratio stays as it is.
-TEST_P (GivenSizeTest, TakesTheSizeWithinTheRuleThatItsWidthLeadsTo)
+// constrainer (the VST2 client does): the editor takes the largest size at the ratio within the
+// limits that the offer holds, as a VST3 or CLAP host gets it, and a size the host's rounding put a
+// pixel off the ratio stays as it is.
+TEST_P (GivenSizeTest, TakesTheLargestSizeWithinTheRuleThatTheOfferHolds)
 {
     const auto& c = GetParam();
     const auto editor = openEditor();
@@ -142,10 +143,12 @@ TEST_P (GivenSizeTest, TakesTheSizeWithinTheRuleThatItsWidthLeadsTo)
 
 INSTANTIATE_TEST_SUITE_P (EditorWindow, GivenSizeTest,
                           ::testing::Values (HostResizeCase { 700, 700, 700, 549 },
-                                             HostResizeCase { 1204, 800, 1204, 944 },
-                                             HostResizeCase { 3000, 100, 2408, 1888 },
-                                             HostResizeCase { 100, 3000, 120, 94 },
-                                             HostResizeCase { 10, 10, 120, 94 },
+                                             HostResizeCase { 700, 300, 383, 300 },
+                                             HostResizeCase { 1204, 800, 1020, 800 },
+                                             HostResizeCase { 3000, 100, 128, 100 },
+                                             HostResizeCase { 3000, 3000, 2408, 1888 },
+                                             HostResizeCase { 100, 3000, 121, 95 },
+                                             HostResizeCase { 10, 10, 121, 95 },
                                              HostResizeCase { 1021, 800, 1021, 800 },
                                              HostResizeCase { 903, 708, 903, 708 }));
 
@@ -154,7 +157,7 @@ TEST_F (EditorTest, ReopensAtTheSizeItWasLeftAt)
 {
     ZylAudioProcessor other;
 
-    for (int width : { 120, 121, 331, 743, 903, 1204, 1999, 2407, 2408 })
+    for (int width : { 121, 331, 743, 903, 1204, 1999, 2407, 2408 })
     {
         int leftHeight = 0;
         {

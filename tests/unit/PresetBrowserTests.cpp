@@ -3,6 +3,7 @@
 // clicks, and its buttons: the favourites star, SAVE with its rename and metadata steps, and the
 // save dialog.
 #include "editor/ZylLookAndFeel.h"
+#include "presets/ElidedText.h"
 #include "presets/ZylPresetBrowserComponent.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
@@ -21,11 +22,12 @@ namespace
 {
 struct FakePresetLoader : public IZylLoadPresetBrowser
 {
-    void loadPreset (juce::String path) override
+    bool loadPreset (juce::String path) override
     {
         loaded.add (path);
         fullPath = path;
         name = juce::File (path).getFileNameWithoutExtension();
+        return true;
     }
 
     void savePreset (juce::String path) override { saved.add (path); }
@@ -146,13 +148,18 @@ struct Browser
 
     bool isOpen() const { return browser->getParentComponent() == &parent; }
 
-    // The panel's line about a failed SAVE is up, in front of the table, saying what saveProblem says.
-    bool problemBoxShown() const
+    // The panel's line about a failed SAVE is up, in front of the table, saying what saveProblem says
+    // (its names cut to fit, the whole text as its tooltip).
+    bool problemBoxShown()
     {
-        const auto& line = browser->saveProblemLine;
+        auto& line = browser->saveProblemLine;
+        const auto font = ZylBrowserLookAndFeel::fontAtScale (browser->scaling, juce::Font::bold);
+        const auto room = (float) (line.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset);
         return line.getParentComponent() == browser.get() && line.isVisible()
                && browser->getIndexOfChildComponent (&line) > browser->getIndexOfChildComponent (browser->presetListBox.get())
-               && browser->presetListBox->getBounds().contains (line.getBounds()) && line.buttonText == browser->saveProblem;
+               && browser->presetListBox->getBounds().contains (line.getBounds())
+               && line.buttonText == ElidedText::cutQuotedInMiddle (browser->saveProblem, font, room)
+               && line.getTooltip() == browser->saveProblem;
     }
 
     juce::StringArray selectedNames()
@@ -362,6 +369,10 @@ TEST_P (BrowserLayoutAtScale, KeepsEveryControlOnThePageAndTheTableReadable)
 
     for (auto* child : panel.getChildren())
     {
+        // The tooltip window sizes itself to the tooltip it shows, and shows none yet.
+        if (child == &panel.tooltipWindow)
+            continue;
+
         const auto bounds = child->getBoundsInParent();
         EXPECT_FALSE (bounds.isEmpty()) << child->getName() << " " << bounds.toString();
         EXPECT_TRUE (panel.getLocalBounds().contains (bounds)) << child->getName() << " " << bounds.toString();
@@ -667,7 +678,7 @@ TEST (BrowserSave, AChangedNameWithoutASelectedRowRenamesNothingAndLeavesTheProc
     EXPECT_EQ (browser.root.findChildFiles (juce::File::findFiles, true, "*.zylkrin").size(), 1);
 }
 
-TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndStopsAtAVanishedOne)
+TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndNamesAVanishedOne)
 {
     Browser browser;
     const auto a = browser.addPreset ("One/a.zylkrin", "author=\"A\" soundbank=\"S\"");
@@ -683,7 +694,7 @@ TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndStopsAtAVanishedOn
 
     EXPECT_EQ (a.loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                      "<ZYL-Krin version=\"3\" author=\"Everyone\" soundbank=\"S\"/>\r\n");
-    EXPECT_EQ (c.loadFileAsString(), "<ZYL-Krin version=\"3\" author=\"C\"/>");
+    EXPECT_TRUE (c.loadFileAsString().contains ("author=\"Everyone\"")) << "the file after the vanished one was skipped";
     EXPECT_TRUE (browser.info().authorChanged);
     EXPECT_EQ (browser.info().authorEditor.getText(), " Everyone ");
     EXPECT_TRUE (browser.saveShown());
@@ -1001,4 +1012,66 @@ TEST (FailedSave, ItsLineGoesWithAClickOnItOrWithTheFieldsOfAnotherPreset)
     EXPECT_FALSE (browser.saveShown());
     EXPECT_EQ (browser.info().authorEditor.getText(), "M");
     browser.alpha.setReadOnly (false);
+}
+
+// The message line keeps the panel's text size: a file name too long for it is cut in its middle,
+// the words saying what happened stay, and the whole text shows as the line's tooltip, which the
+// panel's own tooltip window draws.
+TEST (FailedSave, ALongNameIsCutInTheMiddleAndTheWholeLineIsItsTooltip)
+{
+    ThreePresets browser;
+    const auto longName = juce::String::repeatedString ("Long preset name ", 12).trim();
+    const auto longFile = browser.addPreset ("Two/" + longName + ".zylkrin");
+    browser.scan();
+    browser.selectRows ({ longName });
+    browser.type (browser.info().authorEditor, "Typed");
+    ASSERT_TRUE (longFile.setReadOnly (true));
+
+    browser.click (browser.browser->saveButton);
+    longFile.setReadOnly (false);
+
+    auto& line = browser.browser->saveProblemLine;
+    ASSERT_TRUE (browser.problemBoxShown());
+    EXPECT_TRUE (line.buttonText.startsWith ("Could not write \"L")) << line.buttonText;
+    EXPECT_TRUE (line.buttonText.endsWith ("\": it is read-only.")) << line.buttonText;
+    EXPECT_TRUE (line.buttonText.contains ("...")) << line.buttonText;
+
+    const auto fullSize = ZylBrowserLookAndFeel::fontAtScale (browser.browser->scaling, juce::Font::bold);
+    const auto room = line.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset;
+    EXPECT_EQ (line.captionFont (room).getHeight(), fullSize.getHeight()) << "the text was drawn smaller";
+
+    EXPECT_EQ (line.getTooltip(), browser.browser->saveProblem);
+    bool tooltipWindow = false;
+    for (auto* child : browser.browser->getChildren())
+        tooltipWindow = tooltipWindow || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
+    EXPECT_TRUE (tooltipWindow) << "nothing shows the tooltip";
+}
+
+// SAVE over several presets writes every one it can and names, with its reason, each it could not.
+TEST (FailedSave, ASaveOverSeveralPresetsWritesTheOthersAndNamesEachFailure)
+{
+    ThreePresets browser;
+    browser.scan();
+    browser.selectRows ({ "Zed", "Alpha", "Mid" });
+    browser.type (browser.info().authorEditor, "Typed");
+    ASSERT_TRUE (browser.zed.setReadOnly (true));
+    ASSERT_TRUE (browser.mid.deleteFile());
+
+    browser.click (browser.browser->saveButton);
+    browser.zed.setReadOnly (false);
+
+    EXPECT_EQ (ThreePresets::authorOf (browser.alpha), "Typed");
+    EXPECT_EQ (ThreePresets::authorOf (browser.zed), "Z");
+    EXPECT_EQ (browser.browser->saveProblem,
+               "Could not write \"Zed.zylkrin\": it is read-only; \"Mid.zylkrin\": it no longer exists.");
+    EXPECT_TRUE (browser.saveShown());
+
+    // Files that failed for the same reason share it.
+    ASSERT_TRUE (browser.mid.replaceWithText ("<ZYL-Krin version=\"3\"/>"));
+    ASSERT_TRUE (browser.zed.setReadOnly (true));
+    ASSERT_TRUE (browser.mid.setReadOnly (true));
+    browser.click (browser.browser->saveButton);
+    browser.zed.setReadOnly (false);
+    browser.mid.setReadOnly (false);
+    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"Zed.zylkrin\", \"Mid.zylkrin\": it is read-only.");
 }

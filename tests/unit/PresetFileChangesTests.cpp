@@ -230,3 +230,19 @@ TEST (PresetMetadata, LeavesAFileThatIsNoXmlUntouched)
     EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
     EXPECT_EQ (presets.numFiles(), 2);
 }
+
+// A preset linked into a folder is edited where it lives: the link stays a link, and the original,
+// which other links may share, takes the new metadata.
+TEST (PresetAttributes, AreWrittenIntoTheFileALinkNames)
+{
+    PresetFolder presets;
+    const auto link = presets.folder.getChildFile ("Linked.zylkrin");
+    ASSERT_TRUE (presets.pad().createSymbolicLink (link, true));
+
+    ASSERT_TRUE (PresetFileChanges::writeAttributes (link, { { "author", "New" } }));
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    const auto original = juce::parseXML (presets.pad());
+    ASSERT_NE (original, nullptr);
+    EXPECT_EQ (original->getStringAttribute ("author"), "New");
+}

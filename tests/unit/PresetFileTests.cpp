@@ -435,7 +435,7 @@ TEST_F (PresetFiles, RootTagIgnoresCaseAndOtherTagsAreRejected)
 
     processor->loadPreset (writePresetFile ("Other.zylkrin", "<ZYL-Kron version=\"3\" volume=\"0.75\"/>"), false);
     EXPECT_EQ (value ("volume"), 0.125f);
-    EXPECT_EQ (processor->getProgramNameInternal(), "Other");
+    EXPECT_EQ (processor->getProgramNameInternal(), "Lower") << "another format is no preset to load";
 }
 
 TEST_F (PresetFiles, PresetNameComesFromTheStateOrDefaults)
@@ -470,16 +470,16 @@ TEST_F (PresetFiles, LoadingMutesTheEngineFromItsRates)
 {
     processor->engine->targetSampleRate = 500;
     processor->engine->hostSampleRate = 48000.0f;
-    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    processor->loadPreset (writePresetFile ("Any.zylkrin", presetText ("version=\"3\"")), false);
     EXPECT_EQ (processor->engine->loadMuteCounter.load(), 104);
 
     processor->engine->targetSampleRate = 48000;
     processor->engine->hostSampleRate = 48000.0f;
-    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    processor->loadPreset (writePresetFile ("Any.zylkrin", presetText ("version=\"3\"")), false);
     EXPECT_EQ (processor->engine->loadMuteCounter.load(), 10000);
 
     processor->engine->hostSampleRate = 0.0f;
-    processor->loadPreset (writePresetFile ("Any.zylkrin", "not xml"), false);
+    processor->loadPreset (writePresetFile ("Any.zylkrin", presetText ("version=\"3\"")), false);
     EXPECT_GT (processor->engine->loadMuteCounter.load(), 0);
 }
 
@@ -495,18 +495,18 @@ TEST_F (PresetFiles, InterfaceLoadWithEmptyOrMissingPathDoesNothing)
     }
 }
 
-TEST_F (PresetFiles, InterfaceLoadWithAFolderTakesItsNameAndMutes)
+TEST_F (PresetFiles, InterfaceLoadWithAFolderChangesNothing)
 {
     const auto sub = folder().getChildFile ("A Folder");
     sub.createDirectory();
     setValue ("volume", 0.3f);
     processor->engine->loadMuteCounter = 0;
 
-    processor->loadPreset (sub.getFullPathName());
+    EXPECT_FALSE (processor->loadPreset (sub.getFullPathName()));
 
-    EXPECT_EQ (processor->getProgramNameInternal(), "A Folder");
-    EXPECT_EQ (processor->getProgramFullPath(), sub.getFullPathName());
-    EXPECT_GT (processor->engine->loadMuteCounter.load(), 0);
+    EXPECT_EQ (processor->getProgramNameInternal(), "Default");
+    EXPECT_EQ (processor->getProgramFullPath(), "");
+    EXPECT_EQ (processor->engine->loadMuteCounter.load(), 0);
     EXPECT_EQ (value ("volume"), 0.3f);
 }
 
@@ -520,8 +520,9 @@ TEST_F (PresetFiles, FailedSaveKeepsTheEarlierFileButTakesTheName)
     EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName());
 }
 
-// Files that come from elsewhere: none changes parameters or map, each still becomes the current preset.
-TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
+// Files that come from elsewhere and hold no preset: none changes parameters, map, current preset or
+// name, and none mutes the engine: nothing was loaded.
+TEST_F (PresetFiles, MalformedFilesChangeNothing)
 {
     juce::MemoryBlock binary (4096);
     juce::Random random (1234);
@@ -555,6 +556,8 @@ TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
     setValue ("volume", 0.3f);
     mapController (2, "drive");
     const auto values = allValues();
+    processor->setProgramNameInternal ("Before");
+    processor->setProgramFullPath ("/somewhere/Before.zylkrin");
 
     for (const auto& [name, content] : cases)
     {
@@ -562,13 +565,14 @@ TEST_F (PresetFiles, MalformedFilesChangeOnlyPathNameAndMute)
         const auto fileName = juce::String (name) + ".zylkrin";
         const auto file = std::visit ([&] (const auto& c) { return writePresetFile (fileName, c); }, content);
 
-        processor->loadPreset (file, false);
+        EXPECT_FALSE (processor->loadPreset (file, false)) << name;
+        EXPECT_FALSE (processor->loadPreset (file.getFullPathName())) << name;
 
         EXPECT_EQ (allValues(), values) << name;
         EXPECT_EQ (controllerMap(), (std::map<int, juce::String> { { 2, "drive" } })) << name;
-        EXPECT_EQ (processor->getProgramNameInternal(), name) << name;
-        EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName()) << name;
-        EXPECT_GT (processor->engine->loadMuteCounter.load(), 0) << name;
+        EXPECT_EQ (processor->getProgramNameInternal(), "Before") << name;
+        EXPECT_EQ (processor->getProgramFullPath(), "/somewhere/Before.zylkrin") << name;
+        EXPECT_EQ (processor->engine->loadMuteCounter.load(), 0) << name;
     }
 }
 
@@ -586,10 +590,12 @@ TEST_F (PresetFiles, HugeFileIsTreatedAsUnreadable)
     }
     setValue ("volume", 0.3f);
 
-    processor->loadPreset (file, false);
+    processor->setProgramNameInternal ("Before");
+
+    EXPECT_FALSE (processor->loadPreset (file, false));
 
     EXPECT_EQ (value ("volume"), 0.3f);
-    EXPECT_EQ (processor->getProgramNameInternal(), "Huge");
+    EXPECT_EQ (processor->getProgramNameInternal(), "Before");
 }
 
 // A named pipe in the preset folder, there or behind a link, would keep its reader waiting for a
@@ -607,7 +613,7 @@ TEST_F (PresetFiles, OnlyRegularFilesAreReadLinksResolved)
     {
         EXPECT_TRUE (returnsWithoutAWriter (pipe, [&] { processor->loadPreset (file, false); })) << file.getFileName();
         EXPECT_EQ (value ("volume"), 0.3f) << file.getFileName();
-        EXPECT_EQ (processor->getProgramNameInternal(), file.getFileNameWithoutExtension());
+        EXPECT_NE (processor->getProgramNameInternal(), file.getFileNameWithoutExtension()) << "shown as loaded";
     }
 
     const auto linkToPreset = folder().getChildFile ("Link To Preset.zylkrin");

@@ -134,20 +134,26 @@ TEST (InfoPanel, AnEditOfAnExistingPresetMarksItsFieldAndShowsSave)
     EXPECT_EQ (info.panel.authorEditor.getText(), "Me");
 }
 
-TEST (InfoPanel, EditsWithoutAPresetFileAreNeverMarked)
+TEST (InfoPanel, EditsWithoutAPresetAreNeverMarked)
 {
     InfoPanel info;
 
     info.typeInto (info.panel.authorEditor, "Nobody selected");
     EXPECT_FALSE (info.panel.authorChanged);
     EXPECT_FALSE (info.saveShown());
+}
 
+// Fields that show a preset whose file has gone since take edits all the same: SAVE then says that
+// the file is gone, where a hidden SAVE would say nothing.
+TEST (InfoPanel, EditsOfAPresetWhoseFileHasGoneShowSave)
+{
+    InfoPanel info;
     auto vanished = info.existingRecord();
     vanished.fullPath = info.presetFile.getSiblingFile ("gone.zylkrin").getFullPathName();
     info.showRecord (vanished);
     info.typeInto (info.panel.tagsEditor, "lost");
-    EXPECT_FALSE (info.panel.tagsChanged);
-    EXPECT_FALSE (info.saveShown());
+    EXPECT_TRUE (info.panel.tagsChanged);
+    EXPECT_TRUE (info.saveShown());
 }
 
 TEST (InfoPanel, ClearingEmptiesTheFieldsAndFlagsButLeavesSaveAlone)

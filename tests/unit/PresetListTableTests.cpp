@@ -113,11 +113,11 @@ TEST_F (PresetListTableTest, SelectionFollowsItsRecordsThroughSortsAndFilters)
     const Step steps[] = {
         { "name forwards", [this] { list->sortOrderChanged (2, true); }, { "bass", "Cold Lead", "Root", "Warm Pad" }, { "bass", "Cold Lead" } },
         { "name backwards", [this] { list->sortOrderChanged (2, false); }, { "Warm Pad", "Root", "Cold Lead", "bass" }, { "Cold Lead", "bass" } },
-        { "search back in scan order", [this] { list->searchFor ("a"); }, { "Warm Pad", "Cold Lead", "bass" }, { "Cold Lead", "bass" } },
+        { "search keeps the sort", [this] { list->searchFor ("a"); }, { "Warm Pad", "Cold Lead", "bass" }, { "Cold Lead", "bass" } },
         { "favourites drop one", [this] { list->favoritesOnly = true; list->searchFor ({}); }, { "Warm Pad", "bass" }, { "bass" } },
         { "soundbank chip", [this] { list->favoritesOnly = false; list->soundbankFilter = { "bank" }; list->searchFor ({}); }, { "Warm Pad", "bass" }, { "bass" } },
         { "tag chip hiding it", [this] { list->soundbankFilter.clear(); list->tagFilter = { "lead" }; list->searchFor ({}); }, { "Cold Lead" }, {} },
-        { "filters off", [this] { list->tagFilter.clear(); list->searchFor ({}); }, { "Warm Pad", "Cold Lead", "Root", "bass" }, {} },
+        { "filters off, still sorted", [this] { list->tagFilter.clear(); list->searchFor ({}); }, { "Warm Pad", "Root", "Cold Lead", "bass" }, {} },
     };
 
     for (const auto& step : steps)

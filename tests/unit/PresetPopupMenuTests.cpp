@@ -288,10 +288,11 @@ TEST_F (PresetPopupMenu, FileVanishingBetweenBuildAndChoiceChangesNoValueAndWrit
     menu.getPopupMenu();
     presetRoot().getChildFile ("gone.zylkrin").deleteFile();
     const float before = volume();
+    const auto nameBefore = processor->getProgramNameInternal();
 
     menu.optionsMenuCallback (101);
     EXPECT_EQ (volume(), before);
-    EXPECT_EQ (processor->getProgramNameInternal(), "gone");
+    EXPECT_EQ (processor->getProgramNameInternal(), nameBefore) << "the bar names a preset that was not loaded";
     EXPECT_FALSE (presetRoot().getChildFile ("gone.zylkrin").exists());
     EXPECT_EQ (presetRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

@@ -128,9 +128,11 @@ TEST_F (PresetScanBadInputTest, PipesDevicesAndDanglingLinksAreNoPresets)
     expectGoodPresetsListed();
     EXPECT_EQ (list->allPresets.size(), 3);
 
-    // The pipe is replaced by a regular file at the next write, and no writer is needed for that.
+    // The next write leaves the pipe alone, as it leaves every file it cannot read whole, and needs
+    // no writer for that.
     list->saveRelativeFavoritePresetPaths();
-    EXPECT_TRUE (PresetFileFinder::isRegularFile (favoritesFile()));
+    EXPECT_FALSE (PresetFileFinder::isRegularFile (favoritesFile()));
+    EXPECT_TRUE (favoritesFile().exists());
 }
 
 TEST_F (PresetScanBadInputTest, LinkLoopsEndAndLinkedBanksAreListedOnce)
@@ -200,11 +202,13 @@ TEST_F (PresetScanBadInputTest, FilesVanishingDuringTheScanKeepTheirFolderValues
     EXPECT_EQ (recordNamed ("Lost").soundbankKey, "Gone");
 }
 
-TEST_F (PresetScanBadInputTest, BinaryOrHugeFavouritesFilesMeanNoFavouritesUntilTheNextWrite)
+// Binary bytes mean no favourites and stay as they are, a new favourite added after them; a file too
+// large to read is never rewritten.
+TEST_F (PresetScanBadInputTest, BinaryOrHugeFavouritesFilesMeanNoFavouritesAndAreKept)
 {
     writeGoodPresets();
 
-    for (const size_t size : { (size_t) 1024 * 1024, (size_t) 50 * 1024 * 1024 })
+    for (const size_t size : { (size_t) 50 * 1024 * 1024, (size_t) 1024 * 1024 })
     {
         SCOPED_TRACE ((int) size);
         const auto bytes = randomBytes (size, 7);
@@ -215,10 +219,23 @@ TEST_F (PresetScanBadInputTest, BinaryOrHugeFavouritesFilesMeanNoFavouritesUntil
 
         for (const auto& record : list->allPresets)
             EXPECT_FALSE (record.isFavorite);
-    }
 
-    clickCell (namesOf (list->shownPresets).indexOf ("Fine"), 1);
-    EXPECT_EQ (favoritesFile().loadFileAsString(), "Good warm Fine");
+        clickCell (namesOf (list->shownPresets).indexOf ("Fine"), 1);
+
+        juce::MemoryBlock written;
+        favoritesFile().loadFileAsData (written);
+        auto expected = bytes;
+
+        if (size <= 1024 * 1024)
+        {
+            const auto last = ((const char*) bytes.getData())[bytes.getSize() - 1];
+            if (last != '\n' && last != '\r')
+                expected.append ("\r\n", 2);
+            expected.append ("Good warm Fine", 14);
+        }
+
+        EXPECT_TRUE (written == expected);
+    }
 }
 
 TEST_F (PresetScanBadInputTest, FavouritesWritesStayInsideThePresetFolder)

@@ -247,14 +247,17 @@ TEST_F (PresetScanTest, StarClickWritesTheFavouritesFileWhichTheNextScanReads)
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
 }
 
-TEST_F (PresetScanTest, FavouritesOfPresetsNoLongerFoundAreDroppedByTheNextWrite)
+// A preset the scan does not find may be back at the next one (a folder renamed for a moment, a drive
+// not mounted): its entry stays.
+TEST_F (PresetScanTest, FavouritesOfPresetsNotFoundAreKeptByTheNextWrite)
 {
     writePreset ("Bank/Kept.zylkrin");
+    writePreset ("Bank/Other.zylkrin");
     favoritesFile().replaceWithText ("Bank  Kept\r\nGone  Preset", false, false, nullptr);
     scan();
 
-    list->saveRelativeFavoritePresetPaths();
-    EXPECT_EQ (favoritesFile().loadFileAsString(), "Bank  Kept");
+    clickCell (namesOf (list->shownPresets).indexOf ("Other"), 1);
+    EXPECT_EQ (favoritesFile().loadFileAsString(), "Bank  Kept\r\nGone  Preset\r\nBank  Other");
 }
 
 TEST_F (PresetScanTest, NoFavouritesWriteWithoutATakenOverScan)

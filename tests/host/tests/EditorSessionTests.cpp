@@ -114,6 +114,24 @@ TEST_P (EditorPageTest, HostResizeOutOfProportionKeepsTheRatio)
     EXPECT_FLOAT_EQ ((float) storedScale(), (float) width / 602.0f);
 }
 
+// Every format answers an offer of another shape with the largest size at the ratio that it holds
+// (rounded to whole pixels), and none goes below the smallest scale, 0.2, or stores a scale below it.
+TEST_P (EditorPageTest, HostResizeTakesTheLargestSizeTheOfferHolds)
+{
+    const auto json = session ({ "--resize", "700x300" });
+
+    EXPECT_EQ ((int) json["editorWidth"], 383);
+    EXPECT_EQ ((int) json["editorHeight"], 300);
+}
+
+TEST_P (EditorPageTest, TheSmallestSizeStoresNoScaleBelowTheSmallest)
+{
+    const auto json = session ({ "--resize", "100x100" });
+
+    EXPECT_EQ ((int) json["editorWidth"], 121);
+    EXPECT_GE (storedScale(), 0.2);
+}
+
 TEST_P (EditorPageTest, ClickOnASwitchTogglesItsParameter)
 {
     const auto json = session ({ "--click", mulawSwitch, "--click", oversamplingSwitch });

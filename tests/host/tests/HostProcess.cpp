@@ -56,7 +56,8 @@ HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments,
     const auto outFile = home.getNonexistentChildFile ("host-stdout", ".txt", false);
     const auto errFile = home.getNonexistentChildFile ("host-stderr", ".txt", false);
 
-    std::vector<std::string> argv { ZYL_HOST_EXECUTABLE };
+    auto argv = launcher;
+    argv.push_back (ZYL_HOST_EXECUTABLE);
     argv.insert (argv.end(), arguments.begin(), arguments.end());
     auto environment = environmentFor (changes);
 

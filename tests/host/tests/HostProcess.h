@@ -27,6 +27,10 @@ public:
 
     Result run (const std::vector<std::string>& arguments, const Environment& changes = {}) const;
 
+    // A program and its arguments that start the host in its stead (setpriv, to drop root); empty:
+    // the host is started itself.
+    std::vector<std::string> launcher;
+
 private:
     std::vector<std::string> environmentFor (const Environment& changes) const;
     static std::string readAll (const juce::File& file);
