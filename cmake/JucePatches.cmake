@@ -64,8 +64,10 @@ endfunction()
 zyl_patch_juce_module(juce_core juce_core juce_core.cpp
     PATCHES
         ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_core-checked-file-names.patch
+        ${CMAKE_SOURCE_DIR}/cmake/juce-patches/juce_core-well-formed-strings.patch
     FILES
-        native/juce_linux_CommonFile.cpp)
+        native/juce_linux_CommonFile.cpp
+        text/juce_String.cpp)
 
 zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juce_audio_plugin_client_VST3.cpp
     PATCHES

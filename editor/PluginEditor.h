@@ -39,7 +39,6 @@ public:
     static int sizeAtScale (int designSize, float scale);
 
 private:
-    juce::PropertiesFile& userSettings() const;
     float readStoredScale() const;
     void storeScale (float scale);
     void installLookAndFeel();
