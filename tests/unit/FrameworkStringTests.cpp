@@ -39,6 +39,11 @@ const BytesCase bytesCases[] = {
     { "WellFormedStaysAsItIs", "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x8e\xb9", "Caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x8e\xb9" },
 };
 
+void PrintTo (const BytesCase& bytesCase, std::ostream* stream)
+{
+    *stream << bytesCase.name;
+}
+
 using StringMaker = std::function<juce::String (const std::string&)>;
 
 struct MakerCase
@@ -60,6 +65,11 @@ const MakerCase makerCases[] = {
     { "Appended", [] (const std::string& b) { juce::String s ("x"); s += b.c_str(); return s.substring (1); } },
     { "FilePath", [] (const std::string& b) { return juce::File (juce::CharPointer_UTF8 (b.c_str())).getFullPathName(); } },
 };
+
+void PrintTo (const MakerCase& makerCase, std::ostream* stream)
+{
+    *stream << makerCase.name;
+}
 
 class MalformedBytes : public ::testing::TestWithParam<std::tuple<BytesCase, MakerCase>>
 {

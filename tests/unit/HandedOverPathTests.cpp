@@ -79,6 +79,11 @@ const HomeName homeNames[] = {
     { "Truncated", "home\xe2\x82" },
 };
 
+void PrintTo (const HomeName& homeName, std::ostream* stream)
+{
+    *stream << homeName.name;
+}
+
 class MalformedHome : public ::testing::TestWithParam<HomeName>
 {
 };
@@ -123,8 +128,11 @@ bool finishes (Work work, Unblock unblock)
     if (done.wait_for (std::chrono::minutes (2)) == std::future_status::ready)
         return true;
 
-    unblock();
-    done.wait();
+    // Each read of the FIFO waits for a writer anew: unblock until the work has got past all of them.
+    do
+        unblock();
+    while (done.wait_for (std::chrono::milliseconds (100)) != std::future_status::ready);
+
     return false;
 }
 

@@ -6,8 +6,16 @@
 #include "HostTest.h"
 #include "VirtualDisplay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace
@@ -167,4 +175,47 @@ TEST_P (InstallFolderTest, TheBareLoaderCreatesAnInstance)
 
 INSTANTIATE_TEST_SUITE_P (Names, InstallFolderTest,
                           ::testing::Combine (::testing::ValuesIn (Deliverable::all()), ::testing::ValuesIn (folderNames)), caseName);
+//==============================================================================
+class SettingsFifoTest : public HostTest, public ::testing::WithParamInterface<Deliverable>
+{
+};
+
+// A FIFO where the settings file belongs: reading it would wait for a writer for ever. The host's
+// run is given a generous time; after it a writer keeps opening the FIFO, so that a plug-in that
+// waits for one fails the test instead of hanging it.
+TEST_P (SettingsFifoTest, InfoDoesNotWaitForAWriterAndTheFifoStays)
+{
+    const auto fifo = home.file (".orvumark/ZYL-Krin.xml");
+    ASSERT_TRUE (fifo.getParentDirectory().createDirectory());
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+
+    std::atomic<bool> waitedForAWriter { false };
+    std::promise<void> finished;
+    auto runFinished = finished.get_future();
+
+    std::thread unblocker ([&] {
+        if (runFinished.wait_for (std::chrono::minutes (2)) == std::future_status::ready)
+            return;
+
+        waitedForAWriter = true;
+
+        do
+        {
+            const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close (fd);
+        } while (runFinished.wait_for (std::chrono::milliseconds (100)) != std::future_status::ready);
+    });
+
+    const auto result = host.run ({ "info", GetParam().path });
+    finished.set_value();
+    unblocker.join();
+
+    EXPECT_FALSE (waitedForAWriter) << "the plug-in waited for a writer of the FIFO";
+    EXPECT_EQ (result.exitStatus, 0) << result.err;
+    EXPECT_TRUE (fs::is_fifo (fifo.getFullPathName().toStdString())) << "the FIFO was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, SettingsFifoTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& testCase) { return testCase.param.format; });
 } // namespace
