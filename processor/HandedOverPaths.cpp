@@ -51,7 +51,7 @@ bool HandedOverPaths::ownFileIsWellFormed()
             return false;
     }
 
-    struct stat status {};
+    struct stat status = {};
 
     if (lstat (file, &status) == 0 && S_ISLNK (status.st_mode))
     {

@@ -81,7 +81,7 @@ bool ZylPropertiesBase::mayBeRead (const juce::File& settingsFile)
 {
     // Reading a FIFO would wait for a writer for ever, and a device or a huge foreign file is no
     // settings file of this plug-in either: such a file counts as absent, and is never replaced.
-    struct stat status {};
+    struct stat status = {};
 
     if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
         return true; // absent (or out of reach, which the framework finds the same way)

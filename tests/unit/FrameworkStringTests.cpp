@@ -29,7 +29,7 @@ const BytesCase bytesCases[] = {
     { "LatinA", "Voil\xe0 mon dossier personnel", "Voil" + replacement + " mon dossier personnel" },
     { "LatinEth", "Gu\xf0r\xfan", "Gu" + replacement + "r" + replacement + "n" },
     { "LatinE", "h\xe9me", "h" + replacement + "me" },
-    { "OverlongSlash", "a\xc0\xaf" "b", "a" + replacement + replacement + "b" },
+    { "OverlongSlash", "a\xc0\xafz", "a" + replacement + replacement + "z" },
     { "TruncatedAtTheEnd", "ab\xe2\x82", "ab" + replacement },
     { "TruncatedBeforeALetter", "\xe2\x82x", replacement + "x" },
     { "FourByteLeadBeforeALetter", "\xf0x", replacement + "x" },

@@ -190,10 +190,10 @@ int main (int argc, char** argv)
     if (library == nullptr)
         return fail (std::string ("cannot open the library: ") + dlerror());
 
-    const int result = format == "VST3" ? createVst3 (library)
-                     : format == "VST2" ? createVst2 (library)
-                     : format == "CLAP" ? createClap (library, path)
-                                        : fail ("unknown format " + format);
+    const int result = format == "VST3"   ? createVst3 (library)
+                       : format == "VST2" ? createVst2 (library)
+                       : format == "CLAP" ? createClap (library, path)
+                                          : fail ("unknown format " + format);
 
     if (result == 0)
         std::printf ("created\n");
