@@ -7,8 +7,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/PatchJuceModule.cmake)
 zyl_patch_juce_module(juce_core juce_core juce_core.cpp
     PATCHES
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_core-checked-file-names.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_core-well-formed-strings.patch
     FILES
-        native/juce_linux_CommonFile.cpp)
+        native/juce_linux_CommonFile.cpp
+        text/juce_String.cpp)
 
 # juce_VST3Common.h is a header of this module that the VST3 client includes by its module path, which
 # names the installed framework. The client's second patch (patched-vst3-common) makes it include the

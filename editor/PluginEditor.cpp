@@ -128,21 +128,12 @@ int ZylAudioProcessorEditor::sizeAtScale (int designSize, float scale)
     return (int) ((double) designSize * (double) scale + 1.0e-3);
 }
 
-juce::PropertiesFile& ZylAudioProcessorEditor::userSettings() const
-{
-    return *audioProcessor.properties->applicationProperties.getUserSettings();
-}
-
 float ZylAudioProcessorEditor::readStoredScale() const
 {
-    auto& settings = userSettings();
-    const auto& settingsObject = *audioProcessor.properties;
-
     // Every plug-in instance in the process keeps its own copy of the settings, so the scale another
     // one's editor stored since this one started is only in the file.
-    const juce::ScopedLock lock (settings.getLock());
-    settings.reload();
-    return openingScale (settings.getDoubleValue (settingsObject.scaleProperty, settingsObject.defaultScale));
+    auto& settingsObject = *audioProcessor.properties;
+    return openingScale (settingsObject.readStoredDouble (settingsObject.scaleProperty, settingsObject.defaultScale));
 }
 
 void ZylAudioProcessorEditor::storeScale (float scale)

@@ -41,7 +41,6 @@ public:
     static int sizeAtScale (int designSize, float scale);
 
 private:
-    juce::PropertiesFile& userSettings() const;
     float readStoredScale() const;
     void storeScale (float scale);
     void installLookAndFeel();

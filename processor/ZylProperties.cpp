@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ZylProperties.h"
 
+#include "processor/HandedOverPaths.h"
+
 ZylProperties::ZylProperties()
-    : ZylPropertiesBase (getOwnBinaryFolder())
+    : ZylPropertiesBase (getOwnBinaryFolder(), HandedOverPaths::ownFileIsWellFormed())
 {
 }
 
 ZylProperties::ZylProperties (const juce::File& folderOfPlugin)
-    : ZylPropertiesBase (folderOfPlugin)
+    : ZylPropertiesBase (folderOfPlugin, true)
 {
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ZylPropertiesBase.h"
 
+#include "processor/HandedOverPaths.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/SafeXmlParser.h"
 #include "processor/ZylConstants.h"
 
 #include "BinaryData.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -22,12 +25,13 @@ bool isAbsoluteOrHomeRelative (const juce::String& path)
 }
 } // namespace
 
-ZylPropertiesBase::ZylPropertiesBase (const juce::File& pluginFolderToUse)
+ZylPropertiesBase::ZylPropertiesBase (const juce::File& pluginFolderToUse, bool pluginPathIsWellFormed)
     : presetExtension (presetFileNameExtension),
       settingsOptions (makeSettingsOptions()),
       factoryBankData (BinaryData::factory_zylkrin_zylkrinAll),
       factoryBankSize (BinaryData::factory_zylkrin_zylkrinAllSize),
-      pluginFolder (pluginFolderToUse)
+      pluginFolder (pluginFolderToUse),
+      systemPathsAreWellFormed (pluginPathIsWellFormed && HandedOverPaths::homeFolderIsWellFormed())
 {
     applicationProperties.setStorageParameters (settingsOptions);
     replaceUnusableSpecialPresetsDirectory();
@@ -73,9 +77,31 @@ void ZylPropertiesBase::setProperty (juce::String key, juce::String value)
     storeValue (key, value);
 }
 
+bool ZylPropertiesBase::mayBeRead (const juce::File& settingsFile)
+{
+    // Reading a FIFO would wait for a writer for ever, and a device or a huge foreign file is no
+    // settings file of this plug-in either: such a file counts as absent, and is never replaced.
+    struct stat status = {};
+
+    if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
+        return true; // absent (or out of reach, which the framework finds the same way)
+
+    return S_ISREG (status.st_mode) && status.st_size <= maximumSettingsFileSize;
+}
+
+juce::PropertiesFile* ZylPropertiesBase::openSettings()
+{
+    // Opening the settings reads the file the first time, and every user of the file reads it again
+    // before it writes, so the file is checked every time.
+    if (! systemPathsAreWellFormed || ! mayBeRead (settingsOptions.getDefaultFile()))
+        return nullptr;
+
+    return applicationProperties.getUserSettings();
+}
+
 void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& value)
 {
-    if (auto* settings = applicationProperties.getUserSettings())
+    if (auto* settings = openSettings())
     {
         // Every instance in the process keeps its own copy of the settings, and a save writes the whole
         // copy: without the file's current state it would undo what other instances stored since.
@@ -88,10 +114,22 @@ void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& va
 
 juce::String ZylPropertiesBase::getProperty (juce::String key, juce::String defaultValue)
 {
-    if (auto* settings = applicationProperties.getUserSettings())
+    if (auto* settings = openSettings())
         return settings->getValue (key, defaultValue);
 
     return defaultValue;
+}
+
+double ZylPropertiesBase::readStoredDouble (const juce::String& key, double defaultValue)
+{
+    auto* settings = openSettings();
+
+    if (settings == nullptr)
+        return defaultValue;
+
+    const juce::ScopedLock lock (settings->getLock());
+    settings->reload();
+    return settings->getDoubleValue (key, defaultValue);
 }
 
 juce::String ZylPropertiesBase::addPresetSubFolder (juce::String path)
@@ -108,6 +146,11 @@ juce::String ZylPropertiesBase::productPresetFolderIn (const juce::File& base)
 
 juce::String ZylPropertiesBase::getDefaultPresetDirectory()
 {
+    // No preset folder at all rather than one that the user did not mean: the browser and the menu
+    // stay empty, and nothing (favourites, factory presets) is written.
+    if (! systemPathsAreWellFormed)
+        return {};
+
     // Nothing is cached, so a folder created beside the plug-in or a new user choice counts at once.
     const auto besidePlugin = productPresetFolderIn (pluginFolder);
 
@@ -168,7 +211,12 @@ void ZylPropertiesBase::createFactoryPresets()
     if (factoryBankData == nullptr || factoryBankSize <= 0)
         return;
 
-    const juce::File presetFolder (getDefaultPresetDirectory());
+    const auto presetFolderPath = getDefaultPresetDirectory();
+
+    if (presetFolderPath.isEmpty())
+        return;
+
+    const juce::File presetFolder (presetFolderPath);
 
     // The bank goes only into a folder the user has not organised yet: first use, or after every
     // sub-folder was removed.

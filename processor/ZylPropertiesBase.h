@@ -9,8 +9,11 @@ class ZylPropertiesBase
 {
 public:
     // pluginFolder: the folder holding the plug-in's own shared object; a folder ZYL-Krin/presets
-    // beside it takes precedence over every other preset folder.
-    explicit ZylPropertiesBase (const juce::File& pluginFolder);
+    // beside it takes precedence over every other preset folder. pluginPathIsWellFormed: false when
+    // the system named that folder in bytes that are not UTF-8, so that pluginFolder is another one.
+    // With such a path, or a home folder like it, the settings and the preset folder are left alone
+    // altogether: nothing is read from or written below a folder that is not the user's.
+    ZylPropertiesBase (const juce::File& pluginFolder, bool pluginPathIsWellFormed);
     virtual ~ZylPropertiesBase();
 
     virtual juce::String getDefaultPresetDirectory();
@@ -24,6 +27,10 @@ public:
     // the plug-in goes through here.
     void storeValue (const juce::String& key, const juce::var& value);
 
+    // The value stored under key as the file holds it now (another instance may have stored it since),
+    // or defaultValue.
+    double readStoredDouble (const juce::String& key, double defaultValue);
+
     // The folder of the shared object this code was loaded from (the test executable in unit tests).
     static juce::File getOwnBinaryFolder();
 
@@ -32,12 +39,17 @@ public:
     const juce::String specialPresetsDirectoryProperty { "specialPresetsDirectory" };
     juce::PropertiesFile::Options settingsOptions;
     juce::ApplicationProperties applicationProperties;
+    // The settings file is read only up to this size: it holds a handful of values, and the framework
+    // takes time that grows with the square of the number of entries to read a file.
+    static constexpr juce::int64 maximumSettingsFileSize = 64 * 1024;
     const char* factoryBankData = nullptr;
     int factoryBankSize = 0;
     const float defaultScale = 1.0f;
 
 private:
     static juce::PropertiesFile::Options makeSettingsOptions();
+    juce::PropertiesFile* openSettings();
+    static bool mayBeRead (const juce::File& settingsFile);
     void replaceUnusableSpecialPresetsDirectory();
     juce::String getUserChosenPresetDirectory();
     juce::String getSettingsFolderPresetDirectory();
@@ -46,6 +58,7 @@ private:
     void installFactoryPreset (const juce::XmlElement& preset, const juce::File& presetFolder);
 
     const juce::File pluginFolder;
+    const bool systemPathsAreWellFormed;
 
     JUCE_DECLARE_NON_COPYABLE (ZylPropertiesBase)
 };

@@ -52,7 +52,7 @@ struct FakePresetLoader : public IZylLoadPresetBrowser
 // The settings in memory; the real object's file handling has tests of its own.
 struct MemoryProperties : public ZylPropertiesBase
 {
-    MemoryProperties() : ZylPropertiesBase (juce::File ("/nonexistent-zylkrin-plugin-folder")) {}
+    MemoryProperties() : ZylPropertiesBase (juce::File ("/nonexistent-zylkrin-plugin-folder"), true) {}
 
     juce::String getProperty (juce::String key, juce::String defaultValue) override
     {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -24,14 +25,15 @@ std::vector<char*> pointersTo (std::vector<std::string>& strings)
 }
 } // namespace
 
-HostProcess::HostProcess (const juce::File& homeFolder) : home (homeFolder)
+HostProcess::HostProcess (const juce::File& homeFolder, std::string executableToRun)
+    : home (homeFolder), executable (std::move (executableToRun))
 {
 }
 
 std::vector<std::string> HostProcess::environmentFor (const Environment& changes) const
 {
     auto allChanges = changes;
-    allChanges["HOME"] = home.getFullPathName().toStdString();
+    allChanges.emplace ("HOME", home.getFullPathName().toStdString());
 
     std::vector<std::string> variables;
 
@@ -57,7 +59,7 @@ HostProcess::Result HostProcess::run (const std::vector<std::string>& arguments,
     const auto errFile = home.getNonexistentChildFile ("host-stderr", ".txt", false);
 
     auto argv = launcher;
-    argv.push_back (ZYL_HOST_EXECUTABLE);
+    argv.push_back (executable);
     argv.insert (argv.end(), arguments.begin(), arguments.end());
     auto environment = environmentFor (changes);
 

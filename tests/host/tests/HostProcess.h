@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// Runs zylkrin-host as a child process with HOME pointing at a folder of the test's own, so that
-// the plug-in's settings and presets never reach the real home folder.
+// Runs zylkrin-host (or another test program) as a child process with HOME pointing at a folder of
+// the test's own, so that the plug-in's settings and presets never reach the real home folder.
 class HostProcess
 {
 public:
@@ -20,10 +20,11 @@ public:
         std::string err;
     };
 
-    // Variables to set for the child, or to remove from its environment (no value).
+    // Variables to set for the child, or to remove from its environment (no value); a HOME given here
+    // takes the place of the test's own.
     using Environment = std::map<std::string, std::optional<std::string>>;
 
-    explicit HostProcess (const juce::File& homeFolder);
+    explicit HostProcess (const juce::File& homeFolder, std::string executableToRun = ZYL_HOST_EXECUTABLE);
 
     Result run (const std::vector<std::string>& arguments, const Environment& changes = {}) const;
 
@@ -36,4 +37,5 @@ private:
     static std::string readAll (const juce::File& file);
 
     juce::File home;
+    std::string executable;
 };

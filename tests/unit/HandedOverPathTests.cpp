@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the system hands the settings: a home folder whose path is not UTF-8, and a settings file
+// that is no settings file (a FIFO, a huge foreign file). Nothing is written where the user did not
+// mean, and nothing blocks.
+#include "processor/ZylProperties.h"
+#include "tests/unit/ScopedTestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <set>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+juce::File nowhere() { return juce::File ("/nonexistent-zylkrin-plugin-folder"); }
+
+// Every path below the folder, as raw bytes.
+std::set<std::string> everythingBelow (const std::string& folder)
+{
+    std::set<std::string> paths;
+
+    for (const auto& entry : fs::recursive_directory_iterator (folder))
+        paths.insert (entry.path().native());
+
+    return paths;
+}
+
+// Points HOME at a folder with the given raw name inside a fresh folder of the test's own (the
+// "neighbourhood", where the decoded path would land), and back afterwards.
+class ScopedRawHome
+{
+public:
+    explicit ScopedRawHome (const std::string& name)
+        : previous (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "")
+    {
+        char path[] = "/tmp/zylkrin-raw-home-XXXXXX";
+        if (mkdtemp (path) == nullptr)
+            std::abort();
+
+        neighbourhood = path;
+        home = neighbourhood + "/" + name;
+        if (::mkdir (home.c_str(), 0755) != 0)
+            std::abort();
+
+        setenv ("HOME", home.c_str(), 1);
+    }
+
+    ~ScopedRawHome()
+    {
+        setenv ("HOME", previous.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all (neighbourhood, ignored);
+    }
+
+    std::string previous, neighbourhood, home;
+};
+
+struct HomeName
+{
+    const char* name;
+    std::string bytes;
+};
+
+const HomeName homeNames[] = {
+    { "LatinA", "Voil\xe0 mon dossier personnel" },
+    { "LatinEth", "Gu\xf0r\xfan" },
+    { "LatinE", "h\xe9me" },
+    { "Overlong", "ho\xc0\xafme" },
+    { "Truncated", "home\xe2\x82" },
+};
+
+void PrintTo (const HomeName& homeName, std::ostream* stream)
+{
+    *stream << homeName.name;
+}
+
+class MalformedHome : public ::testing::TestWithParam<HomeName>
+{
+};
+
+TEST_P (MalformedHome, NothingIsWrittenAndTheDefaultsApply)
+{
+    const ScopedRawHome home (GetParam().bytes);
+
+    {
+        ZylProperties properties (nowhere());
+
+        EXPECT_EQ (properties.getDefaultPresetDirectory(), juce::String());
+        properties.storeValue (properties.scaleProperty, 2.5);
+        EXPECT_EQ (properties.readStoredDouble (properties.scaleProperty, properties.defaultScale), properties.defaultScale);
+        EXPECT_EQ (properties.getProperty ("specialPresetsDirectory", "none"), "none");
+    }
+
+    EXPECT_EQ (everythingBelow (home.neighbourhood), std::set<std::string> { home.home })
+        << "no settings file, no factory presets, in the home folder or beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, MalformedHome, ::testing::ValuesIn (homeNames),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (MalformedHomeCheck, AWellFormedHomeStillKeepsItsSettings)
+{
+    const ScopedRawHome home ("Voil\xc3\xa0 mon dossier personnel");
+
+    ZylProperties (nowhere()).storeValue ("scale", 2.5);
+
+    EXPECT_EQ (ZylProperties (nowhere()).readStoredDouble ("scale", 1.0), 2.5);
+    EXPECT_TRUE (fs::is_regular_file (home.home + "/.orvumark/ZYL-Krin.xml"));
+}
+
+// Runs the work on a thread of its own and waits for it, up to a generous limit; a construction that
+// blocks for ever fails the test instead of hanging it, and unblock() then lets the thread finish.
+template <typename Work, typename Unblock>
+bool finishes (Work work, Unblock unblock)
+{
+    auto done = std::async (std::launch::async, work);
+
+    if (done.wait_for (std::chrono::minutes (2)) == std::future_status::ready)
+        return true;
+
+    // Each read of the FIFO waits for a writer anew: unblock until the work has got past all of them.
+    do
+        unblock();
+    while (done.wait_for (std::chrono::milliseconds (100)) != std::future_status::ready);
+
+    return false;
+}
+
+TEST (SettingsFile, AFifoCountsAsAbsentAndIsNotReplaced)
+{
+    ScopedTestHome home;
+    ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory());
+    const auto fifo = home.settingsFile().getFullPathName().toStdString();
+    ASSERT_EQ (mkfifo (fifo.c_str(), 0644), 0);
+
+    double scale = 0.0;
+    juce::String presetFolder;
+    const auto constructed = finishes ([&] {
+        ZylProperties properties (nowhere());
+        properties.storeValue (properties.scaleProperty, 2.5);
+        scale = properties.readStoredDouble (properties.scaleProperty, properties.defaultScale);
+        presetFolder = properties.getDefaultPresetDirectory(); },
+                                       [&] {
+                                           // A writer that opens and closes lets a blocked reader see the end.
+                                           const int fd = ::open (fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                                           if (fd >= 0)
+                                               ::close (fd);
+                                       });
+
+    ASSERT_TRUE (constructed) << "reading the settings waited for a writer of the FIFO";
+    EXPECT_EQ (scale, 1.0);
+    EXPECT_TRUE (fs::is_fifo (fifo)) << "the FIFO was replaced";
+    EXPECT_EQ (presetFolder, home.settingsPresetFolder().getFullPathName() + "/") << "the preset folder is as without a settings file";
+    EXPECT_TRUE (home.settingsPresetFolder().getChildFile ("ZYL").isDirectory()) << "the factory presets are installed";
+}
+
+TEST (SettingsFile, AFileOverTheSizeLimitIsIgnoredAndLeftAsItIs)
+{
+    ScopedTestHome home;
+    ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory());
+
+    // A foreign file of many entries: the framework reads one in time that grows with the square of
+    // their number (40,000 took over half a minute), and each store reads the file again first.
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"2.5\"/>\n");
+    for (int i = 0; text.getNumBytesAsUTF8() <= (size_t) ZylPropertiesBase::maximumSettingsFileSize; ++i)
+        text << "  <VALUE name=\"key" << i << "\" val=\"" << i << "\"/>\n";
+    text << "</PROPERTIES>\n";
+    ASSERT_TRUE (home.settingsFile().replaceWithText (text, false, false, "\n"));
+
+    {
+        ZylProperties properties (nowhere());
+        properties.storeValue ("browserScale", 0.5);
+        EXPECT_EQ (properties.readStoredDouble (properties.scaleProperty, properties.defaultScale), 1.0);
+    }
+
+    EXPECT_EQ (home.settingsFile().loadFileAsString(), text) << "the file was replaced";
+}
+
+TEST (SettingsFile, AFileJustUnderTheSizeLimitIsRead)
+{
+    ScopedTestHome home;
+    ASSERT_TRUE (home.settingsFile().getParentDirectory().createDirectory());
+
+    juce::String entries;
+    const juce::String head ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n");
+    const juce::String tail ("  <VALUE name=\"scale\" val=\"2.5\"/>\n</PROPERTIES>\n");
+    // Room left for what the first start adds when it stores the preset folder hint: the hint, and a
+    // CR before every line feed, which the framework writes.
+    for (int i = 0; (head + entries + tail).getNumBytesAsUTF8() + 4096 <= (size_t) ZylPropertiesBase::maximumSettingsFileSize; ++i)
+        entries << "  <VALUE name=\"k" << i << "\" val=\"" << i << "\"/>\n";
+    ASSERT_TRUE (home.settingsFile().replaceWithText (head + entries + tail, false, false, "\n"));
+
+    ZylProperties properties (nowhere());
+    EXPECT_EQ (properties.readStoredDouble (properties.scaleProperty, properties.defaultScale), 2.5);
+}
+} // namespace
