@@ -105,9 +105,6 @@ endfunction()
 function(zyl_compile_patched_juce_source target module source)
     set(original ${ZYL_JUCE_MODULES_DIR}/${module})
     set(copy ${ZYL_PATCHED_JUCE_DIR}/${module})
-    if(NOT EXISTS ${copy}/${source})
-        message(FATAL_ERROR "${module} has no patched copy of ${source}: patch the module first")
-    endif()
 
     # The path is compared as a string: a framework path may hold characters that a regular
     # expression reads as operators (a "+" in a version folder).

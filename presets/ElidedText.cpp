@@ -1,6 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ElidedText.h"
 
+namespace
+{
+// The largest count from 0 to below limit for which fitsWith holds, found by halving: the texts
+// tried grow with the count, and so do their widths. 0 when no count above it does.
+template <typename FitsWith>
+int largestFittingCount (int limit, FitsWith fitsWith)
+{
+    int fitting = 0, tooLong = limit;
+
+    while (tooLong - fitting > 1)
+    {
+        const int middle = (fitting + tooLong) / 2;
+
+        if (fitsWith (middle))
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+
+    return fitting;
+}
+} // namespace
+
 bool ElidedText::fits (const juce::String& text, const juce::Font& font, float width)
 {
     return font.getStringWidthFloat (text) <= width;
@@ -11,18 +34,8 @@ juce::String ElidedText::cutAtEnd (const juce::String& text, const juce::Font& f
     if (fits (text, font, width))
         return text;
 
-    // The longest beginning that fits with the ellipsis, found by halving: widths grow with length.
-    int fitting = 0, tooLong = text.length();
-
-    while (tooLong - fitting > 1)
-    {
-        const int middle = (fitting + tooLong) / 2;
-
-        if (fits (text.substring (0, middle).trimEnd() + ellipsis, font, width))
-            fitting = middle;
-        else
-            tooLong = middle;
-    }
+    // The longest beginning that fits with the ellipsis.
+    const int fitting = largestFittingCount (text.length(), [&] (int length) { return fits (text.substring (0, length).trimEnd() + ellipsis, font, width); });
 
     if (fitting > 0 || fits (ellipsis, font, width))
         return text.substring (0, fitting).trimEnd() + ellipsis;
@@ -65,18 +78,8 @@ juce::String ElidedText::cutQuotedInMiddle (const juce::String& text, const juce
     if (fits (text, font, width))
         return text;
 
-    // The most characters of each name that let the whole fit, found by halving.
-    int fitting = 0, tooLong = text.length();
-
-    while (tooLong - fitting > 1)
-    {
-        const int middle = (fitting + tooLong) / 2;
-
-        if (fits (withQuotedPartsCut (text, middle), font, width))
-            fitting = middle;
-        else
-            tooLong = middle;
-    }
+    // The most characters of each name that let the whole fit.
+    const int fitting = largestFittingCount (text.length(), [&] (int kept) { return fits (withQuotedPartsCut (text, kept), font, width); });
 
     return withQuotedPartsCut (text, fitting);
 }

@@ -48,9 +48,17 @@ bool PresetFileFormat::replaceFileText (const juce::File& target, const juce::St
 
 bool PresetFileFormat::replaceFileBytes (const juce::File& target, const void* data, std::size_t numBytes)
 {
-    // The framework's replaceWithData deletes the file for no bytes; an empty file is made instead.
+    // Written through a stream of its own: the framework's replaceWithData deletes the file for no
+    // bytes and, like replaceWithText, asserts after a failed write (a preset folder that has gone);
+    // File::create would make the missing folders again.
     const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    const bool written = numBytes == 0 ? temporary.getFile().create().wasOk() : temporary.getFile().replaceWithData (data, numBytes);
+    bool written = false;
+    {
+        juce::FileOutputStream stream (temporary.getFile());
+        written = stream.openedOk() && stream.write (data, numBytes);
+        stream.flush();
+        written = written && stream.getStatus().wasOk();
+    }
     return written && temporary.overwriteTargetFileWithTemporary();
 }
 
