@@ -105,15 +105,32 @@ protected:
     }
 
     // Root reads every file whatever its permissions, so the session runs as the user "nobody", who
-    // then owns the test's folders; without root it runs as it is.
+    // then owns the test's folders; without root it runs as it is. The build folder may lie where
+    // nobody cannot reach (a checkout in a private folder of root's), so the host and the plug-in
+    // run from copies among the test's files.
     HostProcess::Result runSessionWithoutRoot (const std::vector<std::string>& steps)
     {
+        auto deliverable = GetParam();
+
         if (geteuid() == 0)
         {
             const auto* nobody = getpwnam ("nobody");
 
             if (nobody == nullptr)
                 return { 1, {}, "no user nobody to run the session as" };
+
+            const auto programs = files.getFolder().getChildFile ("programs");
+            const juce::File plugin (deliverable.path);
+            const juce::File hostProgram (ZYL_HOST_EXECUTABLE);
+            const auto pluginCopy = programs.getChildFile (plugin.getFileName());
+            const auto hostCopy = programs.getChildFile (hostProgram.getFileName());
+
+            if (! programs.createDirectory() || ! hostProgram.copyFileTo (hostCopy) || ! hostCopy.setExecutePermission (true)
+                || ! (plugin.isDirectory() ? plugin.copyDirectoryTo (pluginCopy) : plugin.copyFileTo (pluginCopy)))
+                return { 1, {}, "could not copy the host and the plug-in among the test's files" };
+
+            deliverable.path = pluginCopy.getFullPathName().toStdString();
+            host = HostProcess (home.getFolder(), hostCopy.getFullPathName().toStdString());
 
             for (const auto& folder : { home.getFolder(), files.getFolder() })
             {
@@ -128,7 +145,7 @@ protected:
                               "--regid=" + std::to_string (nobody->pw_gid), "--clear-groups", "--" };
         }
 
-        return runSession (steps);
+        return host.run (editorCommand (deliverable, steps), { { "DISPLAY", display.name() } });
     }
 
     static void giveAway (const juce::File& file, const passwd& user)
