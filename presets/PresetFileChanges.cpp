@@ -85,9 +85,7 @@ juce::String PresetFileChanges::whyNotRead (const juce::File& presetFile)
     if (! presetFile.hasReadAccess())
         return "it may not be read";
 
-    const auto element = PresetFileFormat::readFile (presetFile);
-
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+    if (! PresetFileFormat::isPreset (PresetFileFormat::readFile (presetFile).get()))
         return "it is not a preset file";
 
     return {};

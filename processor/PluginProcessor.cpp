@@ -206,7 +206,7 @@ bool ZylAudioProcessor::loadPreset (juce::File file, bool)
 
     // A file that cannot be read as a preset (no permission, damaged, another format) changes
     // nothing: showing its name over values it did not give would claim a load that did not happen.
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+    if (! PresetFileFormat::isPreset (xml.get()))
         return false;
 
     // The load is one undo step.
@@ -263,7 +263,7 @@ juce::XmlElement* ZylAudioProcessor::getPresetXml()
 
 void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
 {
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("ZYL-Krin"))
+    if (! PresetFileFormat::isPreset (xml))
         return;
 
     programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));

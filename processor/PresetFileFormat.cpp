@@ -67,6 +67,11 @@ std::unique_ptr<juce::XmlElement> PresetFileFormat::readFile (const juce::File& 
     return SafeXmlParser::parse (SafeXmlParser::loadFileAsText (file));
 }
 
+bool PresetFileFormat::isPreset (const juce::XmlElement* element)
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase ("ZYL-Krin");
+}
+
 std::unique_ptr<juce::XmlElement> PresetFileFormat::readHostState (const void* data, int sizeInBytes)
 {
     // Magic, 32-bit length, UTF-8 text, zero byte: what the framework's copyXmlToBinary writes.

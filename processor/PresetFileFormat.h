@@ -28,6 +28,9 @@ public:
     // The file's document element, or null when the file is missing, unreadable or not XML.
     static std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
 
+    // True for a document element that holds a preset of this plug-in (files and host states alike).
+    static bool isPreset (const juce::XmlElement* element);
+
     // The document element of a host state, or null when the bytes are not one.
     static std::unique_ptr<juce::XmlElement> readHostState (const void* data, int sizeInBytes);
 
