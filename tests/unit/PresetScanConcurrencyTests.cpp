@@ -188,31 +188,37 @@ TEST_F (PresetScanConcurrencyTest, DestroyingTheListWithScansQueuedBehindARunnin
     // The running scan left after its first file, and the queued one never started.
     EXPECT_EQ (filesRead.load(), 1) << "a queued scan ran after the list went";
 }
-// A link out of the tree into a huge folder of the system's: the scan walks it on its worker, and
+// A link out of the tree into a huge folder elsewhere: the scan walks it on its worker, and
 // destroying the list (closing the editor, unloading the plug-in) stops the walk at its next folder
-// instead of waiting for the rest of it.
+// instead of waiting for the rest of it. The worker is held as it opens a folder early in the link's
+// tree and let go by the destructor's stop, so the test knows where the walk was.
 TEST_F (PresetScanConcurrencyTest, DestroyingTheListStopsTheWalkOfALinkIntoAHugeFolder)
 {
-    const juce::File huge ("/usr");
+    const auto huge = base.getChildFile ("Huge");
+
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE (huge.getChildFile ("Folder " + juce::String (i).paddedLeft ('0', 2)).createDirectory());
+
     ASSERT_TRUE (huge.createSymbolicLink (root.getChildFile ("Z link"), true));
 
-    const auto beforeWholeWalk = FolderOpenCounter::opened();
-    PresetFileFinder::findAll (root, "zylkrin");
-    const auto wholeWalk = FolderOpenCounter::opened() - beforeWholeWalk;
-    ASSERT_GT (wholeWalk, 1000) << "the folder is not huge enough to tell";
+    // The one stop this scan gets is the destructor's.
+    ReleaseAtStop releaseAtStop (1);
+    juce::WaitableEvent reached;
+    std::atomic<long> openedBeforeTheHeldFolder { 0 };
+    const FolderOpenCounter::Hold hold ("Folder 05", [&] {
+        releaseAtStop.listenToTheRunningJob();
+        openedBeforeTheHeldFolder = FolderOpenCounter::opened();
+        reached.signal();
+        EXPECT_TRUE (releaseAtStop.waitForRelease()) << "the destructor never stopped the scan";
+    });
 
-    // The list goes once its worker is inside the walk, however late the worker starts.
-    const auto beforeScan = FolderOpenCounter::opened();
     list->loadPresetFolder ("zylkrin");
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
-    while (FolderOpenCounter::opened() - beforeScan < 10 && juce::Time::getMillisecondCounter() < giveUpAt)
-        juce::Thread::sleep (1);
-    ASSERT_GE (FolderOpenCounter::opened() - beforeScan, 10) << "the scan did not start";
+    ASSERT_TRUE (reached.wait (60000)) << "the walk never reached the link's folders";
 
+    // Returns only once the worker has left: it opens the folder it was held before, and then
+    // finds the stop flag before the next one.
     list.reset();
-    const auto readByTheScan = FolderOpenCounter::opened() - beforeScan;
-
-    EXPECT_LT (readByTheScan, wholeWalk / 2);
+    EXPECT_EQ (FolderOpenCounter::opened() - openedBeforeTheHeldFolder.load(), 1);
 }
 
 } // namespace
