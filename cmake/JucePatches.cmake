@@ -30,6 +30,9 @@ zyl_patch_juce_module(juce_audio_plugin_client_VST3 juce_audio_plugin_client juc
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-patched-vst3-common.patch
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-shared-run-loop.patch
         ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-quiet-vst2-chunk-restore.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst3-oversized-blocks-in-pieces.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-silent-suspended-vst2.patch
+        ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce_audio_plugin_client-vst2-state-change-display.patch
     FILES
         VST3/juce_VST3_Wrapper.cpp
         VST/juce_VST_Wrapper.cpp)

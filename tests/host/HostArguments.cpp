@@ -13,6 +13,7 @@ namespace
 const char* const usage =
     "usage: zylkrin-host info PLUGIN\n"
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
+    "                               [--announce-block N] [--suspended before-resume|after-suspend] [--host-allocations N]\n"
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
     "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
@@ -25,6 +26,9 @@ const char* const usage =
     "  or deletes it, while the steps go on acting on the first\n"
     "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
     "  inside the process calls after the first block;\n"
+    "  --announce-block prepares the plug-in for blocks of N samples and then sends blocks of --block samples;\n"
+    "  --suspended calls a VST2 plug-in's processReplacing before it was resumed or after it was suspended;\n"
+    "  --host-allocations makes N heap calls of the host's own inside each counted block, which the report must count;\n"
     "  --remove deletes a file between two steps, as another program would while the editor is open";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
@@ -154,7 +158,9 @@ bool HostArguments::allowsOption (const juce::String& option) const
                                                          "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel",
                                                          "--second-instance", "--remove" }
             .contains (option);
-        case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set" }.contains (option);
+        case Command::render: return juce::StringArray { "--in", "--out", "--rate", "--block", "--passes", "--set", "--announce-block", "--suspended",
+                                                         "--host-allocations" }
+            .contains (option);
         case Command::state: return juce::StringArray { "--set", "--save", "--load" }.contains (option);
     }
 
@@ -173,6 +179,15 @@ void HostArguments::parseOption (const juce::String& option, const juce::String&
     else if (option == "--rate") sampleRate = parseSampleRate (value);
     else if (option == "--block") blockSize = parseInteger (value, option, 1, 1000000);
     else if (option == "--passes") passes = parseInteger (value, option, 1, 1000000);
+    else if (option == "--announce-block") announcedBlockSize = parseInteger (value, option, 1, 1000000);
+    else if (option == "--host-allocations") hostAllocationsPerBlock = parseInteger (value, option, 0, 1000);
+    else if (option == "--suspended")
+    {
+        if (! juce::StringArray { "before-resume", "after-suspend" }.contains (value))
+            fail ("--suspended needs before-resume or after-suspend, not '" + value + "'");
+
+        suspended = value;
+    }
     else if (option == "--set") settings.push_back (parseSetting (value));
     else if (option == "--save") saveFile = cwd.getChildFile (value);
     else if (option == "--load") loadFile = cwd.getChildFile (value);

@@ -65,6 +65,12 @@ public:
     juce::File outputFile;
     std::optional<double> sampleRate;
     int blockSize = 512;
+    // render: the longest block announced to the plug-in, when it is not the block size.
+    std::optional<int> announcedBlockSize;
+    // render: processing a VST2 plug-in while it is suspended, "before-resume" or "after-suspend".
+    juce::String suspended;
+    // render: heap calls that the host itself makes in each counted block, to show they are counted.
+    int hostAllocationsPerBlock = 0;
     int passes = 1;
     std::vector<Setting> settings;
     juce::File saveFile;

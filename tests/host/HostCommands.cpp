@@ -65,6 +65,14 @@ void HostCommands::render()
     ParameterKeys::apply (*instance, arguments.settings);
 
     Renderer renderer (*instance, sampleRate, arguments.blockSize);
+    renderer.makeHostAllocationsInEachBlock (arguments.hostAllocationsPerBlock);
+
+    if (arguments.announcedBlockSize)
+        renderer.announceBlockSize (*arguments.announcedBlockSize);
+
+    if (arguments.suspended.isNotEmpty())
+        renderer.processWhileSuspended (SuspendedVst2::parse (arguments.suspended));
+
     const auto output = renderer.render (input.audio, arguments.passes);
 
     WavFile::writeFloat (arguments.outputFile, output, sampleRate);

@@ -4,6 +4,23 @@
 #include "HeapCallCounter.h"
 #include "HostError.h"
 
+#include <cstdlib>
+
+namespace
+{
+// Stored through a volatile pointer, so that the compiler cannot drop the allocation and its free.
+void* volatile hostBlock = nullptr;
+
+void makeHostAllocations (int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        hostBlock = std::malloc (16);
+        std::free (hostBlock);
+    }
+}
+} // namespace
+
 Renderer::Renderer (juce::AudioPluginInstance& instanceToDrive, double rate, int block)
     : instance (instanceToDrive), sampleRate (rate), blockSize (block)
 {
@@ -17,12 +34,27 @@ juce::AudioBuffer<float> Renderer::render (const juce::AudioBuffer<float>& input
 
     for (int pass = 0; pass < passes; ++pass)
     {
-        instance.prepareToPlay (sampleRate, blockSize);
+        prepare();
         output = processPass (input);
         instance.releaseResources();
     }
 
     return output;
+}
+
+void Renderer::processWhileSuspended (SuspendedVst2::When when)
+{
+    suspendedVst2 = std::make_unique<SuspendedVst2> (instance, when);
+}
+
+void Renderer::prepare()
+{
+    const int announced = announcedBlockSize.value_or (blockSize);
+
+    if (suspendedVst2 != nullptr)
+        suspendedVst2->prepare (sampleRate, announced);
+    else
+        instance.prepareToPlay (sampleRate, announced);
 }
 
 void Renderer::setMainBuses (juce::AudioPluginInstance& instance, int channels)
@@ -78,7 +110,13 @@ juce::AudioBuffer<float> Renderer::processPass (const juce::AudioBuffer<float>& 
 void Renderer::processCounted (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
 {
     const HeapCallCounter counter;
-    instance.processBlock (block, midi);
+
+    if (suspendedVst2 != nullptr)
+        suspendedVst2->process (block);
+    else
+        instance.processBlock (block, midi);
+
+    makeHostAllocations (hostAllocationsPerBlock);
 
     // The framework's VST3 hosting sizes its own buffers in the first block it hands over; from then on
     // every heap call is one the plug-in makes in every block.

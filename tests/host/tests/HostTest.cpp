@@ -44,7 +44,8 @@ juce::var HostTest::loadState (const std::string& pluginPath, const juce::File& 
 }
 
 juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,
-                                           const RenderRequest& request, double* outputRate)
+                                           const RenderRequest& request, double* outputRate,
+                                           const std::vector<std::string>& options)
 {
     const auto name = juce::String (++renderCount);
     const auto inFile = files.file ("in-" + name + ".wav");
@@ -61,6 +62,8 @@ juce::AudioBuffer<float> HostTest::render (const Deliverable& deliverable, const
 
     for (const auto& setting : request.settings)
         arguments.insert (arguments.end(), { "--set", setting });
+
+    arguments.insert (arguments.end(), options.begin(), options.end());
 
     const auto result = host.run (arguments);
 

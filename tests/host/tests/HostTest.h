@@ -27,9 +27,11 @@ protected:
     // The info JSON, parsed; fails the test when the host fails.
     juce::var info (const Deliverable& deliverable);
     // Renders through the host and returns the output file's audio; fails the test when the host fails.
-    // The host's report (blocks and heap calls while processing) is kept in lastRenderReport.
+    // The host's report (blocks and heap calls while processing) is kept in lastRenderReport. Options
+    // are further render options, as on the command line.
     juce::AudioBuffer<float> render (const Deliverable& deliverable, const juce::AudioBuffer<float>& input,
-                                     const RenderRequest& request, double* outputRate = nullptr);
+                                     const RenderRequest& request, double* outputRate = nullptr,
+                                     const std::vector<std::string>& options = {});
 
     // Saves the host state of a fresh instance after the settings; fails the test when the host fails.
     juce::File saveState (const std::string& pluginPath, const std::vector<std::string>& settings);

@@ -3,6 +3,8 @@
 #include "HostTest.h"
 
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 
 namespace
 {
@@ -176,6 +178,77 @@ TEST_P (AudioThreadHeapTest, ProcessingCallsTheHeapNever)
     EXPECT_EQ ((int) lastRenderReport["frees"], 0);
 }
 
+// The count must see a heap call made where the plug-in's would be: the host makes one allocation
+// and its free in every counted block, and the report holds exactly those.
+TEST_P (AudioThreadHeapTest, AHeapCallInsideTheCountedSpanIsCounted)
+{
+    constexpr int blocks = 20, blockSize = 512, rate = 48000;
+    const auto input = AudioFiles::testSignal (2, rate, (double) (blocks * blockSize) / rate);
+
+    render (GetParam(), input, { (double) rate, {}, blockSize, {}, {} }, nullptr, { "--host-allocations", "1" });
+
+    ASSERT_TRUE (lastRenderReport.isObject());
+    ASSERT_TRUE ((bool) lastRenderReport["heapCallsCounted"]);
+    ASSERT_EQ ((int) lastRenderReport["blocks"], blocks);
+    EXPECT_EQ ((int) lastRenderReport["allocations"], blocks - 1);
+    EXPECT_EQ ((int) lastRenderReport["frees"], blocks - 1);
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, AudioThreadHeapTest, ::testing::ValuesIn (Deliverable::all()),
                           [] (const auto& paramInfo) { return paramInfo.param.format; });
+
+//==============================================================================
+// Hosts that break their format's rules, as some do in offline renders and at start-up, must not make
+// the plug-in write outside its buffers: a VST3 block longer than the maximum announced in
+// setupProcessing is processed in pieces no longer than that maximum, so it sounds as blocks of that
+// size would; a VST2 plug-in that is processed while suspended (never resumed, or suspended again
+// after its first block) puts out silence.
+struct RuleBreak
+{
+    std::string name;
+    std::string format;
+    std::vector<std::string> options;
+    int blockSize;
+    std::optional<int> silentFrom; // the first sample of the silence, if any
+};
+
+const RuleBreak ruleBreaks[] = {
+    { "VST3_BlockLongerThanAnnounced", "VST3", { "--announce-block", "64" }, 4096, {} },
+    { "VST2_ProcessedBeforeResume", "VST2", { "--suspended", "before-resume" }, 512, 0 },
+    { "VST2_ProcessedAfterSuspend", "VST2", { "--suspended", "after-suspend" }, 512, 512 },
+};
+
+class RuleBreakingHostTest : public HostTest, public ::testing::WithParamInterface<RuleBreak>
+{
+protected:
+    static const Deliverable& deliverable (const std::string& format)
+    {
+        for (const auto& candidate : Deliverable::all())
+            if (candidate.format == format)
+                return candidate;
+
+        throw std::runtime_error ("no deliverable for " + format);
+    }
+};
+
+TEST_P (RuleBreakingHostTest, NothingCrashesAndTheOutputIsFinite)
+{
+    const auto& ruleBreak = GetParam();
+    const auto& plugin = deliverable (ruleBreak.format);
+    const auto input = AudioFiles::testSignal (2, 48000.0, signalSeconds);
+
+    const auto output = render (plugin, input, { 48000.0, {}, ruleBreak.blockSize, {}, {} }, nullptr, ruleBreak.options);
+
+    ASSERT_EQ (output.getNumSamples(), input.getNumSamples()) << "the host did not finish the render";
+    EXPECT_EQ (firstInsaneSample (output), -1);
+
+    if (ruleBreak.silentFrom)
+        EXPECT_EQ (output.getMagnitude (*ruleBreak.silentFrom, output.getNumSamples() - *ruleBreak.silentFrom), 0.0f);
+    else
+        EXPECT_TRUE (AudioFiles::sameSamples (output, render (plugin, input, { 48000.0, {}, 64, {}, {} })))
+            << "processed in pieces, the block should sound as blocks of the announced size";
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, RuleBreakingHostTest, ::testing::ValuesIn (ruleBreaks),
+                          [] (const auto& paramInfo) { return paramInfo.param.name; });
 } // namespace
