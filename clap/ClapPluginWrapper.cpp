@@ -45,6 +45,7 @@ ClapPluginWrapper::ClapPluginWrapper (const clap_host_t& hostToUse, const clap_p
 
 ClapPluginWrapper::~ClapPluginWrapper()
 {
+    stateChangeReporter.reset();
     editorEmbedding.reset();
 
     if (active)
@@ -87,6 +88,7 @@ bool ClapPluginWrapper::init()
     outbox->onChangeQueued = [this] { requestFlushUnlessProcessing(); };
     blockProcessor = std::make_unique<ClapBlockProcessor> (*processor, *parameterMap, *outbox);
     editorEmbedding = std::make_unique<ClapEditorEmbedding> (*processor, host);
+    stateChangeReporter = std::make_unique<ClapStateChangeReporter> (*processor, host);
     return true;
 }
 

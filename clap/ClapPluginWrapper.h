@@ -6,6 +6,7 @@
 #include "clap/ClapMessagePump.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapParameterOutbox.h"
+#include "clap/ClapStateChangeReporter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -68,5 +69,6 @@ private:
     std::unique_ptr<ClapParameterOutbox> outbox;
     std::unique_ptr<ClapBlockProcessor> blockProcessor;
     std::unique_ptr<ClapEditorEmbedding> editorEmbedding;
+    std::unique_ptr<ClapStateChangeReporter> stateChangeReporter;
     bool active = false;
 };

@@ -292,12 +292,11 @@ void SubComponent::buttonClicked (juce::Button* button)
 {
     if (button == midiLearnButton.get())
     {
-        audioProcessor.midiLearnEnabled = button->getToggleState();
+        audioProcessor.setMidiLearn (button->getToggleState());
     }
     else if (button == clearButton.get())
     {
         // Pressing and releasing CLEAR both arrive here; the second finds the map empty already.
-        const juce::ScopedLock lock (audioProcessor.midiMapLock);
-        audioProcessor.midiMap.clear();
+        audioProcessor.clearControllerMap();
     }
 }

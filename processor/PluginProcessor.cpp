@@ -10,6 +10,11 @@
 #include <climits>
 #include <cmath>
 
+namespace
+{
+constexpr int learnReportMilliseconds = 50;
+} // namespace
+
 ZylAudioProcessor::ZylAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -32,8 +37,9 @@ void ZylAudioProcessor::loadStartUpPreset()
     const juce::File presetFolder (properties->getDefaultPresetDirectory());
     const auto found = PresetFolderTree::firstFileNamed (presetFolder, "default." + presetFileNameExtension);
 
+    // Part of the plug-in's making, not a change for the host to record.
     if (found != juce::File())
-        loadPreset (found, false);
+        readPresetFile (found);
 }
 
 ZylAudioProcessor::~ZylAudioProcessor()
@@ -125,7 +131,12 @@ void ZylAudioProcessor::applyControllerChange (int controller, int value)
         if (learnedId.isNotEmpty())
         {
             const juce::ScopedLock lock (midiMapLock);
-            midiMap.learn (controller, learnedId);
+
+            if (! midiMap.contains (controller) || midiMap[controller] != learnedId)
+            {
+                midiMap.learn (controller, learnedId);
+                learnedSinceReport.store (true);
+            }
         }
     }
 
@@ -201,6 +212,15 @@ void ZylAudioProcessor::savePreset (juce::String path)
 }
 
 bool ZylAudioProcessor::loadPreset (juce::File file, bool)
+{
+    if (! readPresetFile (file))
+        return false;
+
+    reportStateChange();
+    return true;
+}
+
+bool ZylAudioProcessor::readPresetFile (const juce::File& file)
 {
     const auto xml = PresetFileFormat::readFile (file);
 
@@ -357,6 +377,47 @@ void ZylAudioProcessor::convertValue (std::vector<float>& values, const juce::St
         auto& value = values[(size_t) parameter->getParameterIndex()];
         value = convert (parameter->convertTo0to1 (parameter->convertFrom0to1 (value)));
     }
+}
+
+void ZylAudioProcessor::setMidiLearn (bool shouldLearn)
+{
+    midiLearnEnabled = shouldLearn;
+
+    // Polls for entries learned on the audio thread, which can tell no host itself; it stops once
+    // learning is off and the last entry is reported.
+    if (shouldLearn)
+        startTimer (learnReportMilliseconds);
+}
+
+void ZylAudioProcessor::timerCallback()
+{
+    if (learnedSinceReport.exchange (false))
+        reportStateChange();
+
+    if (! midiLearnEnabled.load())
+        stopTimer();
+}
+
+void ZylAudioProcessor::clearControllerMap()
+{
+    bool hadEntries = false;
+    {
+        const juce::ScopedLock lock (midiMapLock);
+        hadEntries = midiMap.size() > 0;
+        midiMap.clear();
+    }
+
+    if (hadEntries)
+        reportStateChange();
+}
+
+// A host that saves only a session it knows to be changed (Ardour, qtractor) learns of changes that no
+// parameter value tells it of: the VST3 client marks the session dirty, the VST2 client asks the host to
+// update its display, the CLAP wrapper calls the host's mark_dirty. A state that the host restores
+// itself is never reported back.
+void ZylAudioProcessor::reportStateChange()
+{
+    updateHostDisplay (ChangeDetails {}.withNonParameterStateChanged (true));
 }
 
 juce::String ZylAudioProcessor::getProgramFullPath() { return programFullPath.get(); }

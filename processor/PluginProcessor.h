@@ -17,7 +17,7 @@
 
 // The object the host drives: owns the parameters, the engine and the MIDI state, runs the engine
 // sample by sample with controller changes applied at their exact positions, and keeps the current preset.
-class ZylAudioProcessor : public juce::AudioProcessor, public IZylProcessorInterface
+class ZylAudioProcessor : public juce::AudioProcessor, public IZylProcessorInterface, private juce::Timer
 {
 public:
     ZylAudioProcessor();
@@ -54,8 +54,15 @@ public:
 
     void processMidiPerSample (int sampleIndex);
 
+    // The user's MIDI LEARN and CLEAR buttons, on the message thread. The controller map is state
+    // that no parameter holds, so the host is told of each change to it (a cleared map, an entry
+    // learned on the audio thread) as a change of the state.
+    void setMidiLearn (bool shouldLearn);
+    void clearControllerMap();
+
     // Preset files and host state. getPresetXml returns a new element that the caller deletes.
-    // False, with nothing changed, when the file holds no preset this processor can read.
+    // False, with nothing changed, when the file holds no preset this processor can read. A preset
+    // the user loads is a change of the state that the host is told of.
     bool loadPreset (juce::File file, bool ignored);
     void loadPresetXml (juce::XmlElement* xml);
     juce::XmlElement* getPresetXml();
@@ -72,6 +79,9 @@ public:
     ControllerMap midiMap;
 
 private:
+    bool readPresetFile (const juce::File& file);
+    void reportStateChange();
+    void timerCallback() override;
     void applyControllerChange (int controller, int value);
     void loadStartUpPreset();
     void muteEngineWhileLoading();
@@ -82,6 +92,9 @@ private:
     ControllerMap storedControllerMap (const juce::XmlElement& xml) const;
     void migrateFromVersion (std::vector<float>& values, int version);
     void convertValue (std::vector<float>& values, const juce::String& id, float (*convert) (float));
+
+    // Set on the audio thread when learning changed the map; the message thread reports it.
+    std::atomic<bool> learnedSinceReport { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylAudioProcessor)
 };

@@ -11,7 +11,9 @@ ChangeReports::ChangeReports (juce::AudioPluginInstance& instanceToWatch)
     : instance (instanceToWatch),
       numParameters (instance.getParameters().size()),
       notifications (std::make_unique<std::atomic<int>[]> ((size_t) numParameters)),
-      rescansBefore (rescans())
+      rescansBefore (rescans()),
+      markedDirtyBefore (markedDirty()),
+      isVst2 (instance.getPluginDescription().pluginFormatName == "VST")
 {
     instance.addListener (this);
 }
@@ -25,6 +27,21 @@ void ChangeReports::audioProcessorParameterChanged (juce::AudioProcessor*, int i
 {
     if (juce::isPositiveAndBelow (index, numParameters))
         ++notifications[(size_t) index];
+}
+
+// The framework's VST3 hosting turns a plug-in's setDirty into a change of a state that is not a
+// parameter; its VST2 hosting turns audioMasterUpdateDisplay into a change of the program, which
+// nothing else of it reports. The CLAP hosting counts mark_dirty itself.
+void ChangeReports::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.nonParameterStateChanged || (isVst2 && details.programChanged))
+        ++stateChanges;
+}
+
+int ChangeReports::markedDirty() const
+{
+    const auto* clap = dynamic_cast<const ClapPluginInstance*> (&instance);
+    return clap != nullptr ? clap->markDirtyCount() : 0;
 }
 
 int ChangeReports::rescans() const
@@ -67,5 +84,6 @@ juce::var ChangeReports::toJson() const
     result->setProperty ("values", all - readings * numParameters);
     result->setProperty ("rescans", rescans() - rescansBefore);
     result->setProperty ("hostReadings", readings);
+    result->setProperty ("stateChanges", stateChanges.load() + markedDirty() - markedDirtyBefore);
     return juce::var (result.release());
 }

@@ -483,4 +483,7 @@ bool ClapPluginInstance::hostGuiRequestResize (const clap_host_t* h, uint32_t wi
 bool ClapPluginInstance::hostGuiRequestShow (const clap_host_t*) { return false; }
 bool ClapPluginInstance::hostGuiRequestHide (const clap_host_t*) { return false; }
 void ClapPluginInstance::hostGuiClosed (const clap_host_t*, bool) {}
-void ClapPluginInstance::hostStateMarkDirty (const clap_host_t*) {}
+void ClapPluginInstance::hostStateMarkDirty (const clap_host_t* h)
+{
+    ++from (h).dirtyMarks;
+}

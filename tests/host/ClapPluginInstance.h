@@ -62,6 +62,9 @@ public:
     // How often the plug-in asked the host to rescan its parameters.
     int rescanCount() const noexcept { return rescans; }
 
+    // How often the plug-in told the host, through mark_dirty, that its state changed.
+    int markDirtyCount() const noexcept { return dirtyMarks; }
+
 private:
     ClapPluginInstance (std::shared_ptr<ClapLibrary> library, const clap_plugin_descriptor_t& descriptor);
 
@@ -128,5 +131,6 @@ private:
     bool processing = false;
     int64_t steadyTime = 0;
     int rescans = 0;
+    int dirtyMarks = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
