@@ -3,6 +3,7 @@
 
 #include "ClapPluginInstance.h"
 #include "HostError.h"
+#include "Vst2Effect.h"
 #include "tests/unit/MessagePump.h"
 
 #include <algorithm>
@@ -70,7 +71,10 @@ int ChangeReports::hostReadings() const
 
 juce::var ChangeReports::toJson() const
 {
-    // A CLAP plug-in's changes reach the host through a flush that it asks for on the message thread.
+    // A CLAP plug-in's changes reach the host through a flush that it asks for on the message thread;
+    // a VST2 plug-in reports a changed state from its own message thread, which is run here first.
+    Vst2Effect::runPendingMessages (instance);
+
     if (! pumpPostedMessages())
         throw HostError ("the message thread did not come round to the reports posted to it");
 

@@ -2,6 +2,7 @@
 #include "SuspendedVst2.h"
 
 #include "HostError.h"
+#include "Vst2Effect.h"
 
 #include <pluginterfaces/vst2.x/aeffect.h>
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -11,19 +12,6 @@ namespace
 AEffect& effectOf (void* effect)
 {
     return *static_cast<AEffect*> (effect);
-}
-
-// The framework's VST2 hosting hands out the plug-in's AEffect to a visitor; other formats leave it null.
-void* effectOfInstance (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : public juce::ExtensionsVisitor
-    {
-        void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
-        AEffect* effect = nullptr;
-    } visitor;
-
-    instance.getExtensions (visitor);
-    return visitor.effect;
 }
 } // namespace
 
@@ -35,7 +23,7 @@ SuspendedVst2::When SuspendedVst2::parse (const juce::String& word)
 SuspendedVst2::SuspendedVst2 (juce::AudioPluginInstance& instanceToDrive, When whenToProcess)
     : instance (instanceToDrive),
       when (whenToProcess),
-      effect (effectOfInstance (instance))
+      effect (Vst2Effect::of (instance))
 {
     if (effect == nullptr)
         throw HostError ("--suspended needs a VST2 plug-in");
