@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PluginProcessor.h"
+#include "tests/unit/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -149,6 +151,41 @@ TEST_F (ProcessorTest, LearningMapsControllersToTheLastChangedParameter)
     run (constantBlock (8, 0.0f), controller (0, 8, 0));
     EXPECT_EQ (mappedId (8), "drive");
     EXPECT_EQ (processor.params->getValue ("drive"), 0.0f);
+}
+
+// The controller map is state that no parameter shows: the host hears of each change the user makes
+// to it as a change of the state (an entry learned on the audio thread once the message thread
+// comes round to it), and of nothing else.
+TEST_F (ProcessorTest, ChangesOfTheControllerMapAreReportedAsChangesOfTheState)
+{
+    struct StateChangeCounter : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++changes;
+        }
+
+        std::atomic<int> changes { 0 };
+    } counter;
+
+    processor.addListener (&counter);
+
+    processor.clearControllerMap();
+    EXPECT_EQ (counter.changes.load(), 0) << "CLEAR of an empty map changes nothing";
+
+    processor.setMidiLearn (true);
+    parameter ("drive").setValueNotifyingHost (0.1f);
+    run (constantBlock (8, 0.0f), controller (0, 7, 64));
+    ASSERT_EQ (mappedId (7), "drive");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return counter.changes.load() == 1; })) << "the learned entry was not reported";
+
+    processor.setMidiLearn (false);
+    processor.clearControllerMap();
+    EXPECT_EQ (counter.changes.load(), 2) << "CLEAR of a filled map";
+
+    processor.removeListener (&counter);
 }
 
 TEST_F (ProcessorTest, LearningBeforeAnyChangeMapsToDrive)
