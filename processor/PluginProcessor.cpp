@@ -44,6 +44,7 @@ void ZylAudioProcessor::loadStartUpPreset()
 
 ZylAudioProcessor::~ZylAudioProcessor()
 {
+    stopTimer();
     {
         const juce::ScopedLock lock (midiMapLock);
         midiMap.clear();
