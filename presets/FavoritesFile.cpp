@@ -40,10 +40,11 @@ bool FavoritesFile::readWhole (const juce::File& file, std::string& content)
 {
     content.clear();
 
-    if (! file.exists() && ! file.isSymbolicLink())
+    // A dangling link is no file yet: the write creates the file it names.
+    if (! file.exists())
         return true;
 
-    if (! PresetFileFinder::isRegularFile (file) || file.getSize() > maximumBytes)
+    if (whyNotRead (file).isNotEmpty())
         return false;
 
     juce::FileInputStream in (file);
@@ -54,6 +55,27 @@ bool FavoritesFile::readWhole (const juce::File& file, std::string& content)
     const auto size = (std::size_t) in.getTotalLength();
     content.resize (size);
     return size == 0 || (std::size_t) in.read (content.data(), (int) size) == size;
+}
+
+juce::String FavoritesFile::whyNotRead (const juce::File& file)
+{
+    // Each question follows a link, as reading does.
+    if (! file.exists())
+        return {};
+
+    if (file.isDirectory())
+        return "is a folder";
+
+    if (! PresetFileFinder::isRegularFile (file))
+        return "is no plain file";
+
+    if (file.getSize() > maximumBytes)
+        return "is over " + juce::String (maximumBytes / (1024 * 1024)) + " MB";
+
+    if (! file.hasReadAccess())
+        return "may not be read";
+
+    return {};
 }
 
 FavoritesFile::Keys FavoritesFile::readKeys (const juce::File& file)
@@ -71,41 +93,31 @@ FavoritesFile::Keys FavoritesFile::readKeys (const juce::File& file)
     return keys;
 }
 
-std::string FavoritesFile::edit (const std::string& content, const Keys& knownKeys, const std::vector<Favorite>& favorites,
-                                 const std::map<juce::String, juce::String>& movedKeys)
+std::string FavoritesFile::edit (const std::string& content, const Change& change)
 {
-    Keys starred;
-
-    for (const auto& favorite : favorites)
-        starred.insert (favorite.key);
-
     std::vector<Entry> kept;
-    Keys written;
+    Keys present;
 
     for (auto entry : parse (content))
     {
-        const auto moved = movedKeys.find (entry.key);
+        const auto moved = change.movedKeys.find (entry.key);
 
-        if (moved != movedKeys.end())
+        if (moved != change.movedKeys.end())
         {
             entry.line = moved->second.toStdString();
             entry.key = keyOf (moved->second);
         }
 
-        // Lines of presets the browser does not know stay whatever they hold.
-        if (knownKeys.count (entry.key) == 0)
-        {
-            kept.push_back (std::move (entry));
+        if (change.removed.count (entry.key) > 0)
             continue;
-        }
 
-        if (starred.count (entry.key) > 0 && written.insert (entry.key).second)
-            kept.push_back (std::move (entry));
+        present.insert (entry.key);
+        kept.push_back (std::move (entry));
     }
 
-    for (const auto& favorite : favorites)
+    for (const auto& favorite : change.added)
     {
-        if (! written.insert (favorite.key).second)
+        if (! present.insert (favorite.key).second)
             continue;
 
         if (! kept.empty() && kept.back().ending.empty())
@@ -127,24 +139,41 @@ std::string FavoritesFile::edit (const std::string& content, const Keys& knownKe
     return result;
 }
 
-bool FavoritesFile::update (const juce::File& file, const Keys& knownKeys, const std::vector<Favorite>& favorites,
-                            const std::map<juce::String, juce::String>& movedKeys)
+juce::String FavoritesFile::update (const juce::File& file, const Change& change)
 {
-    // A link in the file's place is replaced, not followed: favourites writes stay inside the preset
-    // folder, whatever the link leads to.
     std::string content;
 
-    if (! file.isSymbolicLink() && ! readWhole (file, content))
-        return false;
+    if (! readWhole (file, content))
+    {
+        const auto why = whyNotRead (file);
+        return why.isNotEmpty() ? why : "could not be read";
+    }
 
-    const auto edited = edit (content, knownKeys, favorites, movedKeys);
+    const auto edited = edit (content, change);
 
     if (edited == content)
-        return true;
+        return {};
 
     // The user's mark keeps the file as it is, as it keeps a preset file.
-    if (! file.isSymbolicLink() && file.exists() && ! PresetFileChanges::mayWrite (file))
-        return false;
+    if (file.exists() && ! PresetFileChanges::mayWrite (file))
+        return "is read-only";
 
-    return PresetFileFormat::replaceFileBytes (file, edited.data(), edited.size());
+    if (! PresetFileFormat::replaceFileBytes (file, edited.data(), edited.size()))
+        return whyNotWritten (file);
+
+    return {};
+}
+
+juce::String FavoritesFile::whyNotWritten (const juce::File& file)
+{
+    // The new content goes into a file beside the one the link names, then takes its place.
+    const auto folder = PresetFileFormat::linkedFileOf (file).getParentDirectory();
+
+    if (! folder.isDirectory())
+        return "is in a folder that no longer exists";
+
+    if (PresetFileChanges::isMarkedReadOnly (folder) || ! folder.hasWriteAccess())
+        return "is in a read-only folder";
+
+    return "could not be written";
 }

@@ -10,9 +10,10 @@
 // The favourites file ("favorite.txt" in the preset folder): one entry per line, each a preset's
 // soundbank key, first tag and name. The file belongs to the user as much as to the browser: a scan
 // that does not find an entry's preset (a folder renamed for a moment, a drive not mounted) must not
-// lose it, and a line the browser cannot make sense of is the user's and stays as it is. So the
-// browser never writes the file from its list alone; it edits the entries that stand for presets it
-// knows and leaves every other line, its bytes and its line ending, where it was.
+// lose it, and a line the browser cannot make sense of is the user's and stays as it is. Other
+// programs, and the browsers of other instances, edit it too. So the browser never writes the file
+// from what it remembers; it edits the entries that a click or a SAVE names, in the file as it is at
+// that moment, and leaves every other line, its bytes and its line ending, where it was.
 class FavoritesFile
 {
 public:
@@ -45,25 +46,38 @@ public:
         juce::String text;
     };
 
-    // The file's new content, or the old one when nothing changes. knownKeys are the keys of every
-    // preset the browser knows (after the moves), favorites those of the starred ones in the order
-    // new entries are added; movedKeys maps an old key to the text of the new one, for a preset whose
-    // soundbank, first tag or name changed. An entry of a known preset stays (once) while the preset
-    // is starred and goes when it is not; every other line stays as it is; a starred preset without
-    // an entry gets one at the end.
-    static std::string edit (const std::string& content, const Keys& knownKeys, const std::vector<Favorite>& favorites,
-                             const std::map<juce::String, juce::String>& movedKeys);
+    // What one click or one SAVE changes: the entries of presets whose soundbank, first tag or name
+    // changed (old key to the text of the new one), a star added (appended unless the file has an
+    // entry of that key) and stars taken away (every entry of those keys).
+    struct Change
+    {
+        std::map<juce::String, juce::String> movedKeys;
+        std::vector<Favorite> added;
+        Keys removed;
+    };
 
-    // Reads the file, edits it and writes it back through a temporary file, if anything changed.
-    // A file that exists but cannot be read whole (unreadable, too large, no regular file) or that
-    // the user has marked read-only is left alone and false returned. A symbolic link in its place
-    // counts as an empty file and is replaced: the write never leaves the preset folder.
-    static bool update (const juce::File& file, const Keys& knownKeys, const std::vector<Favorite>& favorites,
-                        const std::map<juce::String, juce::String>& movedKeys);
+    // The file's new content, or the old one when nothing changes. Only the entries the change names
+    // change; every other line, whatever preset it stands for, stays as it is, so that a browser
+    // never writes back what it remembers of the file over what another one has written since.
+    static std::string edit (const std::string& content, const Change& change);
+
+    // Reads the file as it is now, edits it and writes it back through a temporary file, if anything
+    // changed. Returns why that could not be done, in a few words for the user that follow the file's
+    // name ("is read-only"), or an empty text. A
+    // file that exists but cannot be read whole (unreadable, too large, no regular file) or that the
+    // user has marked read-only is left alone. A symbolic link in its place is followed, as the
+    // browser's SAVE follows a linked preset: the file it names is edited and the link stays.
+    static juce::String update (const juce::File& file, const Change& change);
+
+    // Why the file's favourites cannot be read, in words that follow its name as update's do, or an
+    // empty text when they can (also when there is no file: no favourites yet).
+    static juce::String whyNotRead (const juce::File& file);
 
     static juce::String keyOf (const juce::String& text) { return text.toUpperCase(); }
 
 private:
     // The whole file, or false when it exists but cannot be read whole.
     static bool readWhole (const juce::File& file, std::string& content);
+    // Why the edited content could not replace the file's.
+    static juce::String whyNotWritten (const juce::File& file);
 };

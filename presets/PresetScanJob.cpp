@@ -21,7 +21,9 @@ juce::ThreadPoolJob::JobStatus PresetScanJob::runJob()
     if (extensionToSearch.isNotEmpty() && juce::File::isAbsolutePath (list.presetRoot))
         files = PresetFileFinder::findAll (juce::File (list.presetRoot), extensionToSearch, [this] { return shouldExit(); });
 
-    const auto favorites = readFavorites (list.getFavoritesFile());
+    const auto favoritesFile = list.getFavoritesFile();
+    const auto favorites = readFavorites (favoritesFile);
+    const auto favoritesProblem = favoritesFile == juce::File() ? juce::String() : FavoritesFile::whyNotRead (favoritesFile);
     juce::Array<PresetData> records, rowCopies;
     records.ensureStorageAllocated (files.size());
     rowCopies.ensureStorageAllocated (files.size());
@@ -41,7 +43,7 @@ juce::ThreadPoolJob::JobStatus PresetScanJob::runJob()
 
     // Asked again here, so that a scan told to stop while it read its last file hands over nothing.
     if (! shouldExit())
-        list.publishScan (scanNumber, records, rowCopies);
+        list.publishScan (scanNumber, records, rowCopies, favoritesProblem);
 
     return jobHasFinished;
 }

@@ -429,6 +429,11 @@ void ZylPresetBrowserComponent::showScanResult()
 {
     rebuildChips();
     selectCurrentPreset();
+
+    // Told through the list's notification, which arrives after the selection's (see
+    // changeListenerCallback).
+    if (presetListBox->favoritesProblem.isNotEmpty())
+        presetListBox->sendChangeMessage();
 }
 
 void ZylPresetBrowserComponent::rebuildChips()
@@ -497,6 +502,24 @@ void ZylPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
         return;
     }
 
+    answerSelection();
+
+    // After the selection's answer, which clears the message line for a newly loaded preset.
+    const auto favoritesProblem = takeFavoritesProblem();
+
+    if (favoritesProblem.isNotEmpty())
+        showSaveProblem (favoritesProblem);
+}
+
+juce::String ZylPresetBrowserComponent::takeFavoritesProblem()
+{
+    const auto problem = presetListBox->favoritesProblem;
+    presetListBox->favoritesProblem.clear();
+    return problem;
+}
+
+void ZylPresetBrowserComponent::answerSelection()
+{
     const auto path = presetInfo->getSelectedPreset().fullPath;
 
     // A double click on a row that its first click could not select (its file is gone or cannot be
@@ -654,17 +677,23 @@ void ZylPresetBrowserComponent::saveChanges()
     if (problem.isEmpty())
         problem = writeMetadataOfFieldPresets();
 
+    // A favourite that could not follow its preset is told too; the presets themselves are written.
+    const auto favoritesProblem = takeFavoritesProblem();
+
     if (problem.isNotEmpty())
     {
         // What the user typed stays, and so does SAVE, for another try.
         addAndMakeVisible (saveButton);
-        showSaveProblem (problem);
+        showSaveProblem (favoritesProblem.isEmpty() ? problem : problem + " " + favoritesProblem);
         return;
     }
 
     nameEdited = false;
     presetInfo->updateData();
     presetListBox->repaint();
+
+    if (favoritesProblem.isNotEmpty())
+        showSaveProblem (favoritesProblem);
 }
 
 juce::String ZylPresetBrowserComponent::renameShownPreset()
@@ -716,7 +745,7 @@ void ZylPresetBrowserComponent::presetRenamed (const juce::String& oldPath, cons
     presetListBox->repaint();
 
     // The favourite goes with the preset to its new name.
-    presetListBox->saveRelativeFavoritePresetPaths (movedKeys);
+    presetListBox->moveFavorites (movedKeys);
 
     // The processor follows only when the renamed file is its current preset.
     if (presetLoader.getProgramFullPath() == oldPath)
@@ -770,7 +799,7 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
     // the chips show the soundbanks and tags as they are now.
     if (! movedKeys.empty())
     {
-        presetListBox->saveRelativeFavoritePresetPaths (movedKeys);
+        presetListBox->moveFavorites (movedKeys);
         rebuildChips();
     }
 

@@ -138,6 +138,10 @@ private:
     // the fields' presets and the reason in the message line, when its file cannot be read.
     bool showSelectedPreset();
     void refuseSelection (const juce::String& path, const juce::String& why);
+    // Loads, refuses or lets go of the selected presets, after a change of the list's selection.
+    void answerSelection();
+    // What the list could not do with the favourites file, once.
+    juce::String takeFavoritesProblem();
 
     void saveChanges();
     // Each returns what could not be written, or an empty text.

@@ -123,7 +123,8 @@ void ZylPresetListBox::stopScanning()
     scanPool->removeAllJobs (true, 0);
 }
 
-void ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies)
+void ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies,
+                                    const juce::String& favoritesReadProblem)
 {
     {
         const std::lock_guard<std::mutex> lock (pendingLock);
@@ -133,6 +134,7 @@ void ZylPresetListBox::publishScan (int scanNumber, juce::Array<PresetData>& rec
 
         pendingAllPresets.swapWith (records);
         pendingShownPresets.swapWith (rowCopies);
+        pendingFavoritesProblem = favoritesReadProblem;
         pendingScanComplete = true;
     }
 
@@ -150,6 +152,11 @@ void ZylPresetListBox::handleAsyncUpdate()
         pendingScanComplete = false;
         allPresets = pendingAllPresets;
         shownPresets = pendingShownPresets;
+        favoritesProblem.clear();
+
+        // A file the scan could not read shows no stars; the user is told why.
+        if (pendingFavoritesProblem.isNotEmpty())
+            favoritesProblem = "No stars shown: \"" + favoritesFileName + "\" " + pendingFavoritesProblem + ".";
     }
 
     holdsScanResult = true;
@@ -168,6 +175,7 @@ void ZylPresetListBox::clear()
         ++currentScanNumber;
         pendingAllPresets.clear();
         pendingShownPresets.clear();
+        pendingFavoritesProblem.clear();
         pendingScanComplete = false;
     }
 
@@ -249,31 +257,61 @@ juce::File ZylPresetListBox::getFavoritesFile() const
     return juce::File (presetRoot).getChildFile (favoritesFileName);
 }
 
-void ZylPresetListBox::saveRelativeFavoritePresetPaths (const std::map<juce::String, juce::String>& movedKeys)
+void ZylPresetListBox::moveFavorites (const std::map<juce::String, juce::String>& movedKeys)
+{
+    FavoritesFile::Change change;
+
+    for (const auto& [oldKey, newKey] : movedKeys)
+        change.movedKeys[FavoritesFile::keyOf (oldKey)] = newKey;
+
+    changeFavorites (change);
+}
+
+void ZylPresetListBox::setFavorite (int fileIndex, bool starred)
+{
+    for (const auto& record : allPresets)
+    {
+        if (record.fileIndex != fileIndex)
+            continue;
+
+        const auto text = record.getUniqueString();
+        FavoritesFile::Change change;
+
+        if (starred)
+            change.added.push_back ({ FavoritesFile::keyOf (text), text });
+        else
+            change.removed.insert (FavoritesFile::keyOf (text));
+
+        changeFavorites (change);
+        return;
+    }
+}
+
+void ZylPresetListBox::changeFavorites (const FavoritesFile::Change& change)
 {
     const auto favoritesFile = getFavoritesFile();
 
     if (! holdsScanResult || favoritesFile == juce::File())
         return;
 
-    FavoritesFile::Keys knownKeys;
-    std::vector<FavoritesFile::Favorite> favorites;
+    const auto why = FavoritesFile::update (favoritesFile, change);
 
-    for (const auto& record : allPresets)
-    {
-        const auto text = record.getUniqueString();
-        knownKeys.insert (FavoritesFile::keyOf (text));
+    if (why.isNotEmpty())
+        favoritesProblem = "Star not saved: \"" + favoritesFileName + "\" " + why + ".";
 
-        if (record.isFavorite)
-            favorites.push_back ({ FavoritesFile::keyOf (text), text });
-    }
+    // What was written, or what stayed when nothing could be: the stars never claim more.
+    showFavoritesOf (favoritesFile);
+}
 
-    std::map<juce::String, juce::String> movedByKey;
+void ZylPresetListBox::showFavoritesOf (const juce::File& favoritesFile)
+{
+    const auto favorites = PresetScanJob::readFavorites (favoritesFile);
 
-    for (const auto& [oldKey, newKey] : movedKeys)
-        movedByKey[FavoritesFile::keyOf (oldKey)] = newKey;
+    for (auto* records : { &allPresets, &shownPresets })
+        for (auto& record : *records)
+            record.isFavorite = PresetScanJob::isFavorite (record, favorites);
 
-    FavoritesFile::update (favoritesFile, knownKeys, favorites, movedByKey);
+    repaint();
 }
 
 void ZylPresetListBox::rereadRecord (PresetData& record) const
@@ -547,20 +585,13 @@ void ZylPresetListBox::cellClicked (int rowNumber, int columnId, const juce::Mou
     if (columnId != starColumn || ! juce::isPositiveAndBelow (rowNumber, shownPresets.size()))
         return;
 
-    auto& row = shownPresets.getReference (rowNumber);
-    row.isFavorite = ! row.isFavorite;
+    const auto& row = shownPresets.getReference (rowNumber);
+    setFavorite (row.fileIndex, ! row.isFavorite);
 
-    for (auto& record : allPresets)
-    {
-        if (record.fileIndex == row.fileIndex)
-        {
-            record.isFavorite = ! record.isFavorite;
-            break;
-        }
-    }
-
-    saveRelativeFavoritePresetPaths();
-    repaint();
+    // The browser hears of a failure after it has answered the click's selection, which would clear
+    // its message line for a newly loaded preset; the two notifications arrive as one.
+    if (favoritesProblem.isNotEmpty())
+        sendChangeMessage();
 }
 
 void ZylPresetListBox::cellDoubleClicked (int rowNumber, int, const juce::MouseEvent&)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "presets/FavoritesFile.h"
 #include "presets/PresetData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,12 +67,14 @@ public:
     static void loadXmlData (PresetData& record);
     void updatePresetFileInfo (PresetData& record, const juce::File& file) const;
     juce::String getRativePresetPath (const juce::File& file) const;
-    // Brings the favourites file in line with the stars of allPresets: entries of listed presets
-    // follow their stars, every other line stays (see FavoritesFile). movedKeys maps the old key of a
-    // preset whose key changed to its new one, so that its entry follows it. Does nothing while
-    // allPresets does not hold the result of a scan (before the first one, and from a new scan's
-    // start until its take-over).
-    void saveRelativeFavoritePresetPaths (const std::map<juce::String, juce::String>& movedKeys = {});
+    // The favourites file's entries of presets whose key changed (old key to new) follow them, in the
+    // file as it is now; then the stars show what the file holds. Does nothing while allPresets does
+    // not hold the result of a scan (before the first one, and from a new scan's start until its
+    // take-over). When the file cannot be written, favoritesProblem says why.
+    void moveFavorites (const std::map<juce::String, juce::String>& movedKeys);
+    // Adds the preset's entry to the favourites file as it is now, or takes it away; then the stars
+    // show what the file holds, as for moveFavorites.
+    void setFavorite (int fileIndex, bool starred);
     // Builds the record afresh from its file and folders, as the scan does, keeping its place and star:
     // an attribute SAVE cleared gives way to what the folders say.
     void rereadRecord (PresetData& record) const;
@@ -88,6 +91,7 @@ public:
     juce::Array<PresetData> shownPresets;
     juce::Array<PresetData> pendingAllPresets;   // guarded by pendingLock
     juce::Array<PresetData> pendingShownPresets; // guarded by pendingLock
+    juce::String pendingFavoritesProblem;        // guarded by pendingLock
     juce::TableListBox presetTable;
     juce::StringArray soundbankFilter;
     juce::StringArray tagFilter;
@@ -105,6 +109,9 @@ public:
     bool favoritesOnly = false;
     // The name search of the last searchFor; a scan's rows are taken over through it.
     juce::String currentSearch;
+    // Why the favourites file could not be read (at the last scan's take-over) or written (at the last
+    // star or move), for the browser's message line, which empties it when it shows it.
+    juce::String favoritesProblem;
 
     // Test seam: runs on the worker before each file of a scan is read, so that a test can hold a scan
     // at a known point. Taken by each scan when it starts.
@@ -139,7 +146,8 @@ private:
 
     void startScan (const juce::Array<juce::File>& files, const juce::String& extension);
     // Worker side of the hand-over; drops the records when the scan has been replaced meanwhile.
-    void publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies);
+    void publishScan (int scanNumber, juce::Array<PresetData>& records, juce::Array<PresetData>& rowCopies,
+                      const juce::String& favoritesReadProblem);
     void stopScanning();
     void refreshTable();
     // Puts shownPresets in the order of the last sort, if there was one.
@@ -148,6 +156,9 @@ private:
                         const juce::StringArray& loweredSoundbanks, const juce::StringArray& loweredTags) const;
     // File() when presetRoot is no absolute path.
     juce::File getFavoritesFile() const;
+    // Applies the change to the favourites file, then lights the stars of the presets it holds.
+    void changeFavorites (const FavoritesFile::Change& change);
+    void showFavoritesOf (const juce::File& favoritesFile);
     static std::unique_ptr<juce::Drawable> createStar (juce::Colour colour);
 
     std::mutex pendingLock;

@@ -19,12 +19,9 @@ bool PresetFileFormat::writeFile (const juce::XmlElement& element, const juce::F
     return replaceFileText (target, toFileText (element), "\r\n");
 }
 
-namespace
-{
-// The file a chain of symbolic links ends at. A preset linked into several folders (a shared
-// original) is edited where it lives; replacing the link by a file of its own would leave the
-// original, and every other link to it, as it was.
-juce::File linkedFileOf (const juce::File& target)
+// A preset linked into several folders (a shared original) is edited where it lives; replacing the
+// link by a file of its own would leave the original, and every other link to it, as it was.
+juce::File PresetFileFormat::linkedFileOf (const juce::File& target)
 {
     auto file = target;
 
@@ -34,7 +31,6 @@ juce::File linkedFileOf (const juce::File& target)
 
     return file;
 }
-} // namespace
 
 bool PresetFileFormat::replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed)
 {
@@ -51,7 +47,7 @@ bool PresetFileFormat::replaceFileBytes (const juce::File& target, const void* d
     // Written through a stream of its own: the framework's replaceWithData deletes the file for no
     // bytes and, like replaceWithText, asserts after a failed write (a preset folder that has gone);
     // File::create would make the missing folders again.
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    const juce::TemporaryFile temporary (linkedFileOf (target), juce::TemporaryFile::useHiddenFile);
     bool written = false;
     {
         juce::FileOutputStream stream (temporary.getFile());

@@ -20,9 +20,12 @@ public:
     // A target that is a symbolic link keeps it: the file the link names is replaced.
     static bool replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed);
 
-    // The same for bytes that are written as they are; a link here is replaced itself, so that the
-    // write stays beside the target.
+    // The same for bytes that are written as they are; a link keeps it too.
     static bool replaceFileBytes (const juce::File& target, const void* data, std::size_t numBytes);
+
+    // The file a chain of symbolic links ends at (the file itself when it is no link): the one the
+    // replacements write.
+    static juce::File linkedFileOf (const juce::File& target);
     static juce::String toFileText (const juce::XmlElement& element);
 
     // The file's document element, or null when the file is missing, unreadable or not XML.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace
@@ -565,6 +566,48 @@ TEST (BrowserButtons, StarShowsFavouritesOnlyAndReloadTurnsItOff)
     EXPECT_FALSE (browser.browser->favoritesButton->getToggleState());
     EXPECT_FALSE (browser.browser->favoritesOnly);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.list().shownPresets.size() == 2; }));
+}
+
+// A star the favourites file cannot take is not shown, and the message line says why; a file the
+// browser cannot read is told as soon as the scan is shown.
+TEST (BrowserFavourites, WhatCannotBeSavedOrReadIsToldInTheLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> prepare;
+        juce::String atOpening, afterStar;
+    };
+
+    const Case cases[] = {
+        { "read-only", [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("One  b") && file.setReadOnly (true)); }, {}, "Star not saved: \"favorite.txt\" is read-only." },
+        { "over the limit", [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("One  a\r\n" + juce::String::repeatedString ("#", 1024 * 1024))); },
+          "No stars shown: \"favorite.txt\" is over 1 MB.",
+          "Star not saved: \"favorite.txt\" is over 1 MB." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Browser browser;
+        browser.addPreset ("One/a.zylkrin");
+        browser.addPreset ("One/b.zylkrin");
+        c.prepare (browser.favourites());
+        browser.show();
+        browser.scan();
+        pumpMessagesFor (30);
+        EXPECT_EQ (browser.browser->saveProblem, c.atOpening);
+
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      &browser.list(), &browser.list(), juce::Time::getCurrentTime(), {},
+                                      juce::Time::getCurrentTime(), 1, false);
+        browser.list().cellClicked (browser.rowOf ("a"), 1, click);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return browser.browser->saveProblem == c.afterStar; })) << browser.browser->saveProblem;
+        EXPECT_TRUE (browser.problemBoxShown());
+        EXPECT_FALSE (browser.list().shownPresets[browser.rowOf ("a")].isFavorite);
+        EXPECT_EQ (browser.list().shownPresets[browser.rowOf ("b")].isFavorite, c.atOpening.isEmpty());
+        browser.favourites().setReadOnly (false);
+    }
 }
 
 TEST (BrowserButtons, CloseRemovesThePanelButKeepsIt)

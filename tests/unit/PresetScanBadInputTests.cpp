@@ -128,9 +128,10 @@ TEST_F (PresetScanBadInputTest, PipesDevicesAndDanglingLinksAreNoPresets)
     expectGoodPresetsListed();
     EXPECT_EQ (list->allPresets.size(), 3);
 
-    // The next write leaves the pipe alone, as it leaves every file it cannot read whole, and needs
-    // no writer for that.
-    list->saveRelativeFavoritePresetPaths();
+    // The next write leaves the pipe alone, as it leaves every file it cannot read whole, needs no
+    // writer for that, and says why.
+    list->setFavorite (list->allPresets[0].fileIndex, true);
+    EXPECT_EQ (list->favoritesProblem, "Star not saved: \"favorite.txt\" is no plain file.");
     EXPECT_FALSE (PresetFileFinder::isRegularFile (favoritesFile()));
     EXPECT_TRUE (favoritesFile().exists());
 }
@@ -238,21 +239,22 @@ TEST_F (PresetScanBadInputTest, BinaryOrHugeFavouritesFilesMeanNoFavouritesAndAr
     }
 }
 
-TEST_F (PresetScanBadInputTest, FavouritesWritesStayInsideThePresetFolder)
+// The favourites file is written where it is, or where a link in its place leads, and nowhere else.
+TEST_F (PresetScanBadInputTest, FavouritesWritesGoToTheFileOrWhereItsLinkLeads)
 {
     writeGoodPresets();
-    const auto outsideFile = outside.getChildFile ("precious.txt");
-    outsideFile.replaceWithText ("precious");
+    const auto outsideFile = outside.getChildFile ("shared.txt");
+    outsideFile.replaceWithText ("# shared notes");
     outsideEntries = 1;
     ASSERT_TRUE (outsideFile.createSymbolicLink (favoritesFile(), true));
 
     scan();
     clickCell (0, 1);
 
-    EXPECT_EQ (outsideFile.loadFileAsString(), "precious");
-    EXPECT_FALSE (favoritesFile().isSymbolicLink());
-    EXPECT_EQ (favoritesFile().loadFileAsString(), list->allPresets[0].getUniqueString());
+    EXPECT_EQ (outsideFile.loadFileAsString(), "# shared notes\r\n" + list->allPresets[0].getUniqueString());
+    EXPECT_TRUE (favoritesFile().isSymbolicLink());
     expectNothingWrittenOutside();
+    favoritesFile().deleteFile();
 
     // A folder in the favourites file's place: the write fails and changes nothing.
     favoritesFile().deleteFile();
@@ -263,9 +265,8 @@ TEST_F (PresetScanBadInputTest, FavouritesWritesStayInsideThePresetFolder)
     expectNothingWrittenOutside();
 
     // Without the preset folder nothing is written anywhere.
-    list->allPresets.getReference (0).isFavorite = true;
     root.deleteRecursively();
-    list->saveRelativeFavoritePresetPaths();
+    list->setFavorite (list->allPresets[0].fileIndex, true);
     EXPECT_FALSE (root.exists());
     expectNothingWrittenOutside();
 }
@@ -289,9 +290,8 @@ TEST (PresetListWithoutFolder, ARootThatIsNoAbsolutePathListsNothingAndWritesNoF
 
         PresetData favourite;
         favourite.displayName = "Kept";
-        favourite.isFavorite = true;
         list.allPresets.add (favourite);
-        list.saveRelativeFavoritePresetPaths();
+        list.setFavorite (favourite.fileIndex, true);
 
         EXPECT_FALSE (juce::File ("/favorite.txt").exists());
         EXPECT_FALSE (workingFolder.getChildFile ("favorite.txt").exists());

@@ -4,6 +4,8 @@
 #include "presets/PresetScanJob.h"
 #include "tests/unit/PresetListFixture.h"
 
+#include <map>
+
 namespace
 {
 struct FolderCase
@@ -260,23 +262,53 @@ TEST_F (PresetScanTest, FavouritesOfPresetsNotFoundAreKeptByTheNextWrite)
     EXPECT_EQ (favoritesFile().loadFileAsString(), "Bank  Kept\r\nGone  Preset\r\nBank  Other");
 }
 
+// Two lists on one folder, as two instances' browsers on two tracks: each star changes its own line
+// in the file as the other left it, and afterwards each list's stars show the file.
+TEST_F (PresetScanTest, TwoListsOnOneFolderKeepEachOthersStars)
+{
+    writePreset ("Mine/Pads/Zed.zylkrin");
+    writePreset ("Other/Keys/Beta.zylkrin");
+    scan();
+    ZylPresetListBox other (root.getFullPathName(), 1.0f);
+    other.loadPresetFolder ("zylkrin");
+    ASSERT_TRUE (other.waitForScanJobs (60000));
+    other.handleUpdateNowIfNeeded();
+
+    const auto indexOf = [] (const ZylPresetListBox& l, const char* name) {
+        for (const auto& record : l.allPresets)
+            if (record.displayName == name)
+                return record.fileIndex;
+        return -1;
+    };
+
+    other.setFavorite (indexOf (other, "Beta"), true);
+    list->setFavorite (indexOf (*list, "Zed"), true);
+    EXPECT_EQ (favoritesFile().loadFileAsString(), "Other Keys Beta\r\nMine Pads Zed");
+    EXPECT_TRUE (recordNamed ("Beta").isFavorite) << "the stars show what the file holds";
+
+    other.setFavorite (indexOf (other, "Beta"), false);
+    EXPECT_EQ (favoritesFile().loadFileAsString(), "Mine Pads Zed");
+    EXPECT_TRUE (list->favoritesProblem.isEmpty() && other.favoritesProblem.isEmpty());
+}
+
 TEST_F (PresetScanTest, NoFavouritesWriteWithoutATakenOverScan)
 {
     writePreset ("Bank/Kept.zylkrin");
     const juce::String original ("Bank  Kept");
     favoritesFile().replaceWithText (original, false, false, nullptr);
 
-    list->saveRelativeFavoritePresetPaths();
+    const std::map<juce::String, juce::String> move { { "Bank  Kept", "Bank  Moved" } };
+    list->moveFavorites (move);
     EXPECT_EQ (favoritesFile().loadFileAsString(), original) << "before the first scan";
 
     scan();
     list->beforeReadingPresetFile = [] (int) { juce::Thread::sleep (50); };
     list->loadPresetFolder ("zylkrin");
-    list->saveRelativeFavoritePresetPaths();
+    list->moveFavorites (move);
     EXPECT_EQ (favoritesFile().loadFileAsString(), original) << "while a new scan runs";
 
     finishScan();
-    list->saveRelativeFavoritePresetPaths();
-    EXPECT_EQ (favoritesFile().loadFileAsString(), original);
+    list->moveFavorites (move);
+    EXPECT_EQ (favoritesFile().loadFileAsString(), "Bank  Moved");
 }
 } // namespace

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace
@@ -86,6 +88,9 @@ protected:
     {
         return picture.getPixelAt (470, 49 + 24 * index).getARGB() == 0xff3b3f40;
     }
+
+    // A lit star is blue; an unlit one grey.
+    static bool starIsLit (const juce::Image& picture, int index) { return picture.getPixelAt (313, 49 + 24 * index).getBlue() > 200; }
 
     // The message line's ground is that of the panel's text buttons; the table's bottom shows there
     // otherwise.
@@ -248,17 +253,116 @@ TEST_P (PresetBrowserIntentTest, AStarKeepsEveryEntryItDoesNotOwn)
     EXPECT_EQ (favouritesBytes(), original + "Mine Pads Zed");
 }
 
-// A read-only favorite.txt is left as it is, like a read-only preset.
-TEST_P (PresetBrowserIntentTest, AStarLeavesAReadOnlyFavouritesFileAlone)
+// A star changes its own preset's line in favorite.txt as the file is at the click, not as it was
+// when the browser read it: another program (or another instance's browser) may have changed it
+// meanwhile. Afterwards the stars show what the file holds.
+TEST_P (PresetBrowserIntentTest, AStarChangesOnlyItsOwnLineInTheFileAsItIsNow)
 {
-    const std::string original = "Other Keys Alpha\r\n";
-    ASSERT_TRUE (favourites().replaceWithData (original.data(), original.size()));
-    ASSERT_TRUE (favourites().setReadOnly (true));
+    struct Case
+    {
+        const char* what;
+        std::string before;
+        int clickedRow;
+        std::string after;
+        std::vector<int> litRows;
+    };
 
-    session ({ "--click", browserIcon, "--click", starOfRow (0), "--click", starOfRow (1) });
+    const Case cases[] = {
+        { "a star after the file went", "Other Keys Beta", 0, "Mine Pads Zed", { 0 } },
+        { "a star taken away after the file went", "Other Keys Beta\r\nMine Pads Zed", 0, "", {} },
+    };
 
-    EXPECT_EQ (favouritesBytes(), original);
-    favourites().setReadOnly (false);
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (favourites().replaceWithData (c.before.data(), c.before.size()));
+
+        session ({ "--click", browserIcon, "--remove", favourites().getFullPathName().toStdString(), "--click",
+                   starOfRow (c.clickedRow), "--snapshot", path ("clicked.png") });
+
+        EXPECT_EQ (favouritesBytes(), c.after) << c.what;
+        const auto clicked = snapshot ("clicked.png");
+
+        for (int index = 0; index < 3; ++index)
+            EXPECT_EQ (starIsLit (clicked, index), std::count (c.litRows.begin(), c.litRows.end(), index) > 0)
+                << c.what << ": the star of row " << index;
+
+        favourites().deleteFile();
+    }
+}
+
+// A favorite.txt that is a symbolic link, into a folder of the preset folder or out of it, is
+// written where the link points and stays a link: notes and lines of presets not found stay there.
+TEST_P (PresetBrowserIntentTest, AStarWritesTheFileAFavouritesLinkNames)
+{
+    const std::string original = "Other Keys Beta\r\n# my notes\r\nBackup Bank Lead 7";
+    const juce::File targets[] = { presetFolder().getChildFile ("shared/favs.txt"), files.file ("elsewhere/favs.txt") };
+
+    for (const auto& target : targets)
+    {
+        ASSERT_TRUE (target.getParentDirectory().createDirectory());
+        ASSERT_TRUE (target.replaceWithData (original.data(), original.size()));
+        ASSERT_TRUE (target.createSymbolicLink (favourites(), true));
+
+        session ({ "--click", browserIcon, "--click", starOfRow (0) });
+
+        EXPECT_TRUE (favourites().isSymbolicLink()) << target.getFullPathName();
+        EXPECT_EQ (favourites().getLinkedTarget().getFullPathName(), target.getFullPathName());
+        juce::MemoryBlock written;
+        target.loadFileAsData (written);
+        EXPECT_EQ (written.toString().toStdString(), original + "\r\nMine Pads Zed") << target.getFullPathName();
+
+        favourites().deleteFile();
+    }
+}
+
+// A favourite that cannot be saved is not shown as saved: after the star click the stars show what
+// the file holds (a file over the reader's limit gives none), the file is as it was, and the message
+// line says so; for a file the browser cannot read (over the limit, a folder) already when it opens.
+TEST_P (PresetBrowserIntentTest, AFavouriteThatCannotBeSavedIsNotShownAsSaved)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        bool toldAtOpening;
+        std::vector<int> litRows;
+    };
+
+    std::string huge = "Other Keys Alpha\r\n";
+    huge.resize (1024 * 1024 + 1, '#');
+
+    const Case cases[] = {
+        { "favorite.txt read-only", [this] { ASSERT_TRUE (favourites().setReadOnly (true)); }, false, { 1 } },
+        { "the preset folder read-only", [this] { ASSERT_EQ (::chmod (presetFolder().getFullPathName().toRawUTF8(), 0555), 0); }, false, { 1 } },
+        { "a folder in its place", [this] { ASSERT_TRUE (favourites().deleteFile() && favourites().createDirectory()); }, true, {} },
+        { "over the reader's limit", [&] { ASSERT_TRUE (favourites().replaceWithData (huge.data(), huge.size())); }, true, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::string original = "Other Keys Alpha\r\n";
+        ASSERT_TRUE (favourites().replaceWithData (original.data(), original.size()));
+        c.prepare();
+        const auto before = favourites().isDirectory() ? std::string() : favouritesBytes();
+
+        const auto result = runSessionWithoutRoot ({ "--click", browserIcon, "--snapshot", path ("opened.png"), "--click",
+                                                     starOfRow (0), "--snapshot", path ("clicked.png") });
+        EXPECT_EQ (result.exitStatus, 0) << c.what << ": " << result.err;
+
+        ::chmod (presetFolder().getFullPathName().toRawUTF8(), 0755);
+        favourites().setReadOnly (false);
+        EXPECT_EQ (favourites().isDirectory() ? std::string() : favouritesBytes(), before) << c.what;
+
+        const auto opened = snapshot ("opened.png"), clicked = snapshot ("clicked.png");
+        EXPECT_EQ (messageShown (opened), c.toldAtOpening) << c.what;
+        EXPECT_TRUE (messageShown (clicked)) << c.what << ": nothing says the favourite was not saved";
+
+        for (int index = 0; index < 3; ++index)
+            EXPECT_EQ (starIsLit (clicked, index), std::count (c.litRows.begin(), c.litRows.end(), index) > 0)
+                << c.what << ": the star of row " << index;
+
+        favourites().deleteRecursively();
+    }
 }
 
 // A SAVE that changes a favourite's soundbank moves its entry to the new key: after RELOAD it is
@@ -275,8 +379,7 @@ TEST_P (PresetBrowserIntentTest, ASaveThatChangesTheSoundbankKeepsTheFavourite)
     EXPECT_EQ (attributeOf ("Other/Keys/Alpha", "soundbank"), "");
     EXPECT_EQ (favouritesBytes(), "Before\r\nOther Keys Alpha\r\nAfter");
 
-    const auto star = snapshot ("reloaded.png").getPixelAt (313, 49 + 24);
-    EXPECT_GT (star.getBlue(), 200) << "Alpha's star is no longer blue: " << star.toDisplayString (true);
+    EXPECT_TRUE (starIsLit (snapshot ("reloaded.png"), 1)) << "Alpha's star is no longer lit";
 }
 
 // SAVE over three selected presets, the middle one read-only: the other two are written, and the
