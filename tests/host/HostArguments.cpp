@@ -14,7 +14,7 @@ const char* const usage =
     "usage: zylkrin-host info PLUGIN\n"
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
-    "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
+    "       zylkrin-host editor PLUGIN [--load FILE] [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
     "                               [--second-instance open|close|delete]... [--shift-click X,Y]... [--remove FILE]...\n"
@@ -25,7 +25,8 @@ const char* const usage =
     "  or deletes it, while the steps go on acting on the first\n"
     "  render reports the blocks processed and the heap calls (allocations, frees) made on the audio thread\n"
     "  inside the process calls after the first block;\n"
-    "  --remove deletes a file between two steps, as another program would while the editor is open";
+    "  --remove deletes a file between two steps, as another program would while the editor is open;\n"
+    "  editor --load restores a state, as a host opening a project does, before the editor opens";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -150,7 +151,7 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info: return false;
-        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
+        case Command::editor: return juce::StringArray { "--load", "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
                                                          "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel",
                                                          "--second-instance", "--remove" }
             .contains (option);
