@@ -275,6 +275,13 @@ juce::File PresetFolderTree::firstFileNamed (const juce::File& top, const juce::
 juce::File PresetFolderTree::presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
                                           const juce::String& extension, bool recursive)
 {
+    const auto onward = presetsOnward (folderPath, currentPath, step, extension, recursive);
+    return onward.isEmpty() ? juce::File() : onward.getFirst();
+}
+
+juce::Array<juce::File> PresetFolderTree::presetsOnward (const juce::String& folderPath, const juce::String& currentPath,
+                                                         int step, const juce::String& extension, bool recursive)
+{
     if (! isUsableFolderPath (folderPath))
         return {};
 
@@ -286,6 +293,11 @@ juce::File PresetFolderTree::presetAfter (const juce::String& folderPath, const 
         if (files.getReference (i).getFullPathName().equalsIgnoreCase (currentPath))
             currentIndex = i;
 
-    const int targetIndex = currentIndex + step;
-    return juce::isPositiveAndBelow (targetIndex, files.size()) ? files[targetIndex] : juce::File();
+    const int direction = step < 0 ? -1 : 1;
+    juce::Array<juce::File> onward;
+
+    for (int i = currentIndex + step; juce::isPositiveAndBelow (i, files.size()); i += direction)
+        onward.add (files.getReference (i));
+
+    return onward;
 }

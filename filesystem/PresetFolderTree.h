@@ -118,6 +118,11 @@ public:
     static juce::File presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
                                    const juce::String& extension, bool recursive);
 
+    // The preset files from the one presetAfter gives on to the end of the list in the step's
+    // direction, in that order: where that one cannot be loaded, the next one on is the one to try.
+    static juce::Array<juce::File> presetsOnward (const juce::String& folderPath, const juce::String& currentPath,
+                                                  int step, const juce::String& extension, bool recursive);
+
     // Sorts files below the folder in the natural order of their full paths: runs of digits by value,
     // letters ignoring case, and paths equal that way by their exact text, so the order never depends on
     // the order the folders were read in. The sort is stable: nothing promises that the natural

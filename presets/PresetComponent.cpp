@@ -54,12 +54,15 @@ void PresetComponent::buttonClicked (juce::Button* button)
 
 void PresetComponent::nextPreset (int step)
 {
-    const auto target = PresetFolderTree::presetAfter (processorInterface->getDefaultPresetDirectory(),
-                                                       processorInterface->getProgramFullPath(), step,
-                                                       presetFileNameExtension, recursive);
+    // A file that loads nothing (damaged, of another format, unreadable) stays unloaded, so the next
+    // click would aim at it again: the click goes on past it in its direction, trying each file once.
+    const auto onward = PresetFolderTree::presetsOnward (processorInterface->getDefaultPresetDirectory(),
+                                                         processorInterface->getProgramFullPath(), step,
+                                                         presetFileNameExtension, recursive);
 
-    if (target != juce::File())
-        processorInterface->loadPreset (target.getFullPathName());
+    for (const auto& file : onward)
+        if (processorInterface->loadPreset (file.getFullPathName()))
+            return;
 }
 
 void PresetComponent::mouseDown (const juce::MouseEvent&)
@@ -99,19 +102,31 @@ void PresetComponent::paint (juce::Graphics& g)
     g.setColour (background);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, cornerRadius);
 
-    const float nameHeight = 18.0f;
-    const auto font = fitsDefaultFont (shownPresetName) ? juce::Font (ZylDefaultFont, nameHeight, juce::Font::bold)
-                                                        : juce::Font (nameHeight, juce::Font::bold);
-
-    juce::AttributedString name;
-    name.setJustification (juce::Justification::centred);
-    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out at both ends
-
     // A name too long for the space between the arrows is cut 2 pixels short of the arrows' areas:
     // drawn unclipped, it would run on to the bar's very ends, past anything painted over the arrows.
     const juce::Rectangle<int> nameArea (a, 0, juce::jmax (0, w - 2 * a), juce::jmax (0, h));
     const juce::Graphics::ScopedSaveState keepClip (g);
     g.reduceClipRegion (nameArea.reduced (2, 0));
-    name.append (shownPresetName, font, zylLookAndFeel.getActualTextColour (*this));
-    name.draw (g, nameArea.toFloat());
+
+    const auto& part = drawnNamePart (nameArea.toFloat());
+    juce::AttributedString name;
+    name.setJustification (juce::Justification::centred);
+    name.setWordWrap (juce::AttributedString::none); // one line, centred, running out at both ends
+    name.append (part.text, drawnNameFont, zylLookAndFeel.getActualTextColour (*this));
+    name.draw (g, part.area);
+}
+
+const CentredLine::Part& PresetComponent::drawnNamePart (juce::Rectangle<float> nameArea)
+{
+    // Measured when the name or the bar's size changes, not at every repaint.
+    if (shownPresetName == drawnName && nameArea == drawnNameArea)
+        return drawnPart;
+
+    const float nameHeight = 18.0f;
+    drawnNameFont = fitsDefaultFont (shownPresetName) ? juce::Font (ZylDefaultFont, nameHeight, juce::Font::bold)
+                                                      : juce::Font (nameHeight, juce::Font::bold);
+    drawnName = shownPresetName;
+    drawnNameArea = nameArea;
+    drawnPart = CentredLine::visiblePart (shownPresetName, drawnNameFont, nameArea);
+    return drawnPart;
 }

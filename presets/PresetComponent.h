@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/IZylLookAndFeel.h"
+#include "presets/CentredLine.h"
 #include "presets/IZylPresetPopupMenu.h"
 #include "presets/ZylArrowButtonComponent.h"
 #include "processor/IZylProcessorInterface.h"
@@ -26,7 +27,8 @@ public:
     void buttonClicked (juce::Button*) override;
 
     // Loads the preset file that lies step places after the current one in the natural order of the
-    // whole tree; nothing when that runs past either end or the folder holds no preset.
+    // whole tree, or, where that one cannot be loaded, the next one on in the step's direction that
+    // can; nothing when that runs past either end or the folder holds no preset.
     void nextPreset (int step);
 
     // The menu's answer, handed on while the bar still exists.
@@ -45,11 +47,17 @@ public:
 
 private:
     void addArrow (ZylArrowButtonComponent& arrow);
+    // The part of the name that shows in the area between the arrows, and where it goes.
+    const CentredLine::Part& drawnNamePart (juce::Rectangle<float> nameArea);
 
     IZylPresetPopupMenu* popupMenu;
     IZylLookAndFeel& zylLookAndFeel;
     IZylProcessorInterface* processorInterface;
     juce::String shownPresetName;
+    juce::String drawnName;
+    juce::Rectangle<float> drawnNameArea;
+    juce::Font drawnNameFont;
+    CentredLine::Part drawnPart;
     bool recursive = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetComponent)

@@ -7,6 +7,7 @@
 #include "presets/ElidedText.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/ZylPresetPopupMenu.h"
+#include "processor/PresetName.h"
 #include "processor/ZylConstants.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -853,7 +854,10 @@ void ZylPresetBrowserComponent::savePreset()
     if (PresetFileChanges::isExistingFile (currentPath))
         folder = juce::File (currentPath).getParentDirectory().getFullPathName() + juce::File::getSeparatorString();
 
-    const auto proposed = fileAt (folder + presetLoader.getProgramNameInternal() + "." + presetFileNameExtension);
+    // The name may come from a host state, which can hold any text: only its last part names a file,
+    // so that the file proposed lies in the folder.
+    const auto proposed = fileAt (folder + PresetName::lastPart (presetLoader.getProgramNameInternal()) + "."
+                                  + presetFileNameExtension);
 
     fileChooser = std::make_unique<juce::FileChooser> ("Save preset.", proposed, "*." + presetExtension, true, false, nullptr);
 
@@ -861,15 +865,37 @@ void ZylPresetBrowserComponent::savePreset()
                             | juce::FileBrowserComponent::warnAboutOverwriting;
 
     fileChooser->launchAsync (dialogFlags, [this] (const juce::FileChooser& chooser) {
-        auto path = chooser.getResult().getFullPathName();
-
         // An empty path: the dialog was cancelled.
-        if (path.isEmpty())
-            return;
-
-        if (! juce::File (path).getFileExtension().equalsIgnoreCase ("." + presetExtension))
-            path << "." << presetExtension;
-
-        presetLoader.savePreset (path);
+        if (const auto path = chooser.getResult().getFullPathName(); path.isNotEmpty())
+            saveAs (path);
     });
+}
+
+void ZylPresetBrowserComponent::saveAs (juce::String path)
+{
+    if (! juce::File (path).getFileExtension().equalsIgnoreCase ("." + presetExtension))
+        path << "." << presetExtension;
+
+    if (! presetLoader.savePreset (path))
+        showSaveFailure (fileAt (path));
+}
+
+void ZylPresetBrowserComponent::showSaveFailure (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto why = ! folder.isDirectory()      ? "its folder does not exist"
+                     : ! folder.hasWriteAccess() ? "its folder may not be written to"
+                                                 : "the file could not be written";
+
+    // The dialog has gone, and the browser may be hidden: the message comes in a window of its own
+    // over the editor, as the dialog did, and goes with the editor, which owns it.
+    saveFailure = std::make_unique<juce::AlertWindow> ("Preset not saved",
+                                                       "Could not save \"" + file.getFileName() + "\": " + why + ".",
+                                                       juce::MessageBoxIconType::WarningIcon, &parentComponent);
+    saveFailure->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    saveFailure->enterModalState (true, juce::ModalCallbackFunction::create ([browser = SafePointer (this)] (int) {
+                                      if (browser != nullptr)
+                                          browser->saveFailure.reset();
+                                  }),
+                                  false);
 }

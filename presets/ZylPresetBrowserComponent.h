@@ -64,6 +64,10 @@ public:
     // The save dialog: saves the current settings as a preset file the user names.
     void savePreset();
 
+    // What the save dialog does with the path the user chose: the extension added where it lacks,
+    // the settings saved there, and a message to the user when that failed.
+    void saveAs (juce::String path);
+
     // Selects the current preset's row, alone, and scrolls it into view; nothing when it is not shown.
     void selectCurrentPreset();
 
@@ -95,6 +99,8 @@ public:
     std::unique_ptr<PresetInfoComponent> presetInfo;
     std::unique_ptr<juce::Drawable> searchIcon;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    // The message of a save from the dialog that failed, until the user dismisses it.
+    std::unique_ptr<juce::AlertWindow> saveFailure;
     juce::TextEditor nameField;
     juce::Font browserFont { 16.5f, juce::Font::bold };
     float scaling = 0.75f;
@@ -149,6 +155,7 @@ private:
     juce::String writeMetadataOfFieldPresets();
     void presetRenamed (const juce::String& oldPath, const juce::File& renamed);
     void showSaveProblem (const juce::String& problem);
+    void showSaveFailure (const juce::File& file);
     void hideSaveProblem();
     void layOutSaveProblemLine();
     void openPresetFolder();

@@ -5,6 +5,7 @@
 #include "engine/ConverterRate.h"
 #include "filesystem/PresetFolderTree.h"
 #include "processor/PresetFileFormat.h"
+#include "processor/PresetName.h"
 #include "processor/ZylConstants.h"
 
 #include <climits>
@@ -197,19 +198,25 @@ bool ZylAudioProcessor::loadPreset (juce::String path)
     return file.exists() && loadPreset (file, false);
 }
 
-void ZylAudioProcessor::savePreset (juce::String path)
+bool ZylAudioProcessor::savePreset (juce::String path)
 {
-    if (path.isEmpty())
-        return;
+    if (! juce::File::isAbsolutePath (path))
+        return false;
 
     const juce::File file (path);
 
-    // The preset takes the file's name before the element is built, so the file carries that name.
+    // The file carries the name it is saved under; the preset takes that name and path only once the
+    // file is written, so a write that fails (a folder that may not be written to, a full disk) leaves
+    // the current preset as it was.
+    const std::unique_ptr<juce::XmlElement> xml (getPresetXml());
+    xml->setAttribute ("presetName", file.getFileNameWithoutExtension());
+
+    if (! PresetFileFormat::writeFile (*xml, file))
+        return false;
+
     programNameInternal.set (file.getFileNameWithoutExtension());
     programFullPath.set (file.getFullPathName());
-
-    const std::unique_ptr<juce::XmlElement> xml (getPresetXml());
-    PresetFileFormat::writeFile (*xml, file);
+    return true;
 }
 
 bool ZylAudioProcessor::loadPreset (juce::File file, bool)
@@ -287,7 +294,7 @@ void ZylAudioProcessor::loadPresetXml (juce::XmlElement* xml)
     if (! PresetFileFormat::isPreset (xml))
         return;
 
-    programNameInternal.set (xml->getStringAttribute ("presetName", "Default"));
+    programNameInternal.set (PresetName::bounded (xml->getStringAttribute ("presetName", "Default"), presetFileNameExtension));
     setParameters (presetValues (*xml));
 
     // The stored entries are added to the map; entries for other controllers stay. The lock is held

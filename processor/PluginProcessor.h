@@ -43,7 +43,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     bool loadPreset (juce::String path) override;
-    void savePreset (juce::String path) override;
+    bool savePreset (juce::String path) override;
     juce::String getProgramFullPath() override;
     void setProgramFullPath (juce::String path) override;
     juce::String getProgramNameInternal() override;

@@ -71,6 +71,7 @@ void EditorCommand::run()
 
     instance = loader.load (arguments.plugin, sampleRate, blockSize);
     ParameterKeys::apply (*instance, arguments.settings);
+    restoreState();
     audio = std::make_unique<LiveAudio> (*instance, sampleRate, blockSize);
 
     openEditor();
@@ -98,6 +99,19 @@ void EditorCommand::run()
     audio.reset();
 
     out.write (resultJson (finalSize));
+}
+
+void EditorCommand::restoreState()
+{
+    if (arguments.loadFile == juce::File())
+        return;
+
+    juce::MemoryBlock state;
+
+    if (! arguments.loadFile.loadFileAsData (state))
+        throw HostError (("cannot read " + arguments.loadFile.getFullPathName()).toStdString());
+
+    instance->setStateInformation (state.getData(), (int) state.getSize());
 }
 
 void EditorCommand::openEditor()

@@ -27,6 +27,8 @@ public:
     void run();
 
 private:
+    // The state of --load, restored before the editor opens, as when a host opens a project.
+    void restoreState();
     void openEditor();
     void closeEditor();
     void waitUntilShowing();

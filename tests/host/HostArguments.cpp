@@ -15,7 +15,7 @@ const char* const usage =
     "       zylkrin-host render PLUGIN --in IN.wav --out OUT.wav [--rate HZ] [--block N] [--passes N] [--set KEY=VALUE]...\n"
     "                               [--announce-block N] [--suspended before-resume|after-suspend] [--host-allocations N]\n"
     "       zylkrin-host state PLUGIN [--set KEY=VALUE]... (--save FILE | --load FILE)\n"
-    "       zylkrin-host editor PLUGIN [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
+    "       zylkrin-host editor PLUGIN [--load FILE] [--set KEY=VALUE]... [--resize WxH] [--click X,Y]... [--double-click X,Y]...\n"
     "                               [--drag X1,Y1,X2,Y2]... [--type TEXT]... [--reopen N] [--wait MS] [--snapshot FILE.png]\n"
     "                               [--hold X1,Y1,X2,Y2]... [--automate ROUNDS]... [--wait-for-pixel X,Y,AARRGGBB]...\n"
     "                               [--second-instance open|close|delete]... [--shift-click X,Y]... [--remove FILE]...\n"
@@ -29,7 +29,8 @@ const char* const usage =
     "  --announce-block prepares the plug-in for blocks of N samples and then sends blocks of --block samples;\n"
     "  --suspended calls a VST2 plug-in's processReplacing before it was resumed or after it was suspended;\n"
     "  --host-allocations makes N heap calls of the host's own inside each counted block, which the report must count;\n"
-    "  --remove deletes a file between two steps, as another program would while the editor is open";
+    "  --remove deletes a file between two steps, as another program would while the editor is open;\n"
+    "  editor --load restores a state, as a host opening a project does, before the editor opens";
 
 // Far beyond any screen, yet small enough that sums of coordinates stay far from overflowing.
 constexpr int coordinateLimit = 100000;
@@ -154,7 +155,7 @@ bool HostArguments::allowsOption (const juce::String& option) const
     switch (command)
     {
         case Command::info: return false;
-        case Command::editor: return juce::StringArray { "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
+        case Command::editor: return juce::StringArray { "--load", "--set", "--resize", "--click", "--double-click", "--shift-click", "--drag", "--type",
                                                          "--snapshot", "--reopen", "--wait", "--hold", "--automate", "--wait-for-pixel",
                                                          "--second-instance", "--remove" }
             .contains (option);

@@ -4,6 +4,7 @@
 #include "editor/ZylLookAndFeel.h"
 #include "presets/PresetComponent.h"
 #include "presets/ZylPresetPopupMenu.h"
+#include "processor/ZylConstants.h"
 #include "tests/unit/EditorRendering.h"
 #include "tests/unit/FlashTiming.h"
 #include "tests/unit/MessagePump.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -299,6 +301,69 @@ TEST_F (PresetBar, DrawsTheNameBetweenTheArrowsAndHidesWhatRunsUnderThem)
             if (x < 28 || x >= 244)
             {
                 ASSERT_EQ (image.getPixelAt (x, y), withoutName.getPixelAt (x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The bar lays out and draws only the part of a name that shows: a name far wider than the bar shows
+// its middle as a layout of the whole line would, and a name of megabytes (a full layout of it took
+// seconds at every repaint, or crashed the renderer) is drawn at once.
+TEST_F (PresetBar, DrawsOfAWideNameWhatTheWholeLineShowsWithoutLayingOutTheRest)
+{
+    const auto drawnBy = [this] (const juce::String& name) {
+        processor->setProgramNameInternal (name);
+        bar.timerCallback();
+        return EditorRendering::render (bar);
+    };
+
+    const auto wholeLine = [&drawnBy] (const juce::String& name) {
+        auto image = drawnBy ({});
+        juce::Graphics g (image);
+        g.reduceClipRegion (28, 0, 216, 26);
+        juce::AttributedString line;
+        line.setJustification (juce::Justification::centred);
+        line.setWordWrap (juce::AttributedString::none);
+        line.append (name, juce::Font (ZylDefaultFont, 18.0f, juce::Font::bold), juce::Colour (0xffcccccc));
+        line.draw (g, { 26.0f, 0.0f, 220.0f, 26.0f });
+        return image;
+    };
+
+    // Pixels that differ by more than 3 in a channel: a line placed a hundredth of a pixel apart (its
+    // glyphs' advances summed in another order) differs by 2 at most, a glyph or a pixel off by far more.
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b) {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto apart = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int) u - (int) v) > 3; };
+                count += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen()) || apart (p.getBlue(), q.getBlue()) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+
+    const auto wide = juce::String::repeatedString ("Vintage Pad 0123456789, ", 12).trimEnd();
+    EXPECT_EQ (differingPixels (drawnBy (wide), wholeLine (wide)), 0);
+
+    // Millions of pixels out, a line's glyphs are placed only as exactly as sums of floats allow, so a
+    // name of megabytes is looked at as any name that runs out at both ends: drawn across the name's
+    // area and nowhere beside it.
+    const auto huge = drawnBy (juce::String::repeatedString ("W", 2 * 1024 * 1024));
+    const auto withoutName = drawnBy ({});
+    int namePixels = 0;
+    for (int x = 30; x < 240; ++x)
+        namePixels += huge.getPixelAt (x, 13) == juce::Colour (0xffcccccc) ? 1 : 0;
+    EXPECT_GT (namePixels, 20);
+    for (int y = 0; y < 26; ++y)
+    {
+        for (int x = 0; x < 272; ++x)
+        {
+            if (x < 28 || x >= 244)
+            {
+                ASSERT_EQ (huge.getPixelAt (x, y), withoutName.getPixelAt (x, y)) << x << ", " << y;
             }
         }
     }

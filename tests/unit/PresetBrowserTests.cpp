@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -31,7 +32,11 @@ struct FakePresetLoader : public IZylLoadPresetBrowser
         return true;
     }
 
-    void savePreset (juce::String path) override { saved.add (path); }
+    bool savePreset (juce::String path) override
+    {
+        saved.add (path);
+        return true;
+    }
     juce::String getProgramFullPath() override { return fullPath; }
     juce::String getProgramNameInternal() override { return name; }
     void setProgramFullPath (juce::String path) override
@@ -771,6 +776,25 @@ TEST (SaveDialog, ProposesTheCurrentNameInTheCurrentFolderAndAddsTheExtension)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.loader.saved.size() == 1; }));
 
     EXPECT_EQ (browser.loader.saved[0], current.getSiblingFile ("Foo.txt.zylkrin").getFullPathName());
+}
+
+// A name from a host state can hold any text: the dialog proposes a file in the preset folder named
+// by the name's last part.
+TEST (SaveDialog, ProposesAFileInTheFolderNamedByTheLastPartOfTheName)
+{
+    Browser browser;
+
+    for (const auto& [name, proposed] : { std::pair { "../../../../elsewhere/escaped", "escaped.zylkrin" },
+                                          std::pair { "/absolute/path/", "path.zylkrin" },
+                                          std::pair { "Pad", "Pad.zylkrin" } })
+    {
+        browser.loader.name = name;
+        browser.browser->savePreset();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() != nullptr; }));
+        EXPECT_EQ (FileDialogDriver::openFileBrowser()->getSelectedFile (0), browser.root.getChildFile (proposed)) << name;
+        ASSERT_TRUE (FileDialogDriver::pressButton ("Cancel"));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return FileDialogDriver::openFileBrowser() == nullptr; }));
+    }
 }
 
 TEST (SaveDialog, KeepsAPresetExtensionInAnyCaseAndCancelDoesNothing)

@@ -449,6 +449,36 @@ TEST_F (PresetFiles, PresetNameComesFromTheStateOrDefaults)
     EXPECT_EQ (processor->getProgramNameInternal(), "Default");
 }
 
+// A preset's name is a file's name: a state's name is cut, between characters, to what a preset
+// file's name can hold with its extension (255 bytes), however long it is.
+TEST_F (PresetFiles, AStatesNameIsCutToWhatAPresetFileNameHolds)
+{
+    struct Case
+    {
+        juce::String stored;
+        juce::String expected;
+    };
+    const auto wide = juce::String::repeatedString ("W", 2 * 1024 * 1024);
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    const auto longest = juce::String::repeatedString ("n", 247);
+    const Case cases[] = { { wide, wide.substring (0, 247) },
+                           { accented, accented.substring (0, 123) },
+                           { longest, longest },
+                           { "../../elsewhere/escaped", "../../elsewhere/escaped" } };
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement state ("ZYL-Krin");
+        state.setAttribute ("version", 3);
+        state.setAttribute ("presetName", c.stored);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (processor->getProgramNameInternal(), c.expected) << c.stored.substring (0, 30);
+    }
+}
+
 TEST_F (PresetFiles, OddNumbersAreKeptWithinRange)
 {
     struct Case
@@ -510,14 +540,17 @@ TEST_F (PresetFiles, InterfaceLoadWithAFolderChangesNothing)
     EXPECT_EQ (value ("volume"), 0.3f);
 }
 
-TEST_F (PresetFiles, FailedSaveKeepsTheEarlierFileButTakesTheName)
+// A save that cannot write its file says so and leaves the current preset's name and path as they
+// were: the bar would otherwise show a preset as saved that is not on the disk.
+TEST_F (PresetFiles, FailedSaveKeepsTheCurrentNameAndPath)
 {
     const auto file = folder().getChildFile ("missing-folder/New.zylkrin");
-    processor->savePreset (file.getFullPathName());
+
+    EXPECT_FALSE (processor->savePreset (file.getFullPathName()));
 
     EXPECT_FALSE (file.exists());
-    EXPECT_EQ (processor->getProgramNameInternal(), "New");
-    EXPECT_EQ (processor->getProgramFullPath(), file.getFullPathName());
+    EXPECT_EQ (processor->getProgramNameInternal(), "Default");
+    EXPECT_EQ (processor->getProgramFullPath(), "");
 }
 
 // Files that come from elsewhere and hold no preset: none changes parameters, map, current preset or

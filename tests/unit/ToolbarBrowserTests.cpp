@@ -8,6 +8,7 @@
 #include "tests/unit/FileDialogDriver.h"
 #include "tests/unit/MessagePump.h"
 #include "tests/unit/PresetFolderFixture.h"
+#include "tests/unit/RunWithoutRoot.h"
 
 class ToolbarBrowser : public PresetFolderFixture
 {
@@ -106,4 +107,33 @@ TEST_F (ToolbarBrowser, CancellingTheSaveDialogDoesNothing)
 
     EXPECT_EQ (presetRoot().findChildFiles (juce::File::findFiles, true).size(), filesBefore);
     EXPECT_EQ (processor->getProgramFullPath(), path ("Bank/Pads/one.zylkrin"));
+}
+
+// A save that cannot write its file (here into a folder that may not be written to; a full disk
+// fails the same way) keeps the current preset's name and path and tells the user in a message
+// over the editor, which OK dismisses.
+TEST_F (ToolbarBrowser, ASaveThatCannotWriteKeepsTheCurrentPresetAndTellsTheUser)
+{
+    ASSERT_TRUE (processor->loadPreset (path ("Bank/Pads/one.zylkrin")));
+    const auto locked = presetRoot().getChildFile ("Locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.setReadOnly (true));
+
+    runWithoutRoot ([this, &locked] { browser().saveAs (locked.getChildFile ("Fresh").getFullPathName()); });
+    locked.setReadOnly (false);
+
+    EXPECT_FALSE (locked.getChildFile ("Fresh.zylkrin").exists());
+    EXPECT_EQ (processor->getProgramFullPath(), path ("Bank/Pads/one.zylkrin"));
+    EXPECT_EQ (processor->getProgramNameInternal(), "one");
+
+    auto* message = browser().saveFailure.get();
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), message);
+    EXPECT_TRUE (message->isShowing());
+    EXPECT_EQ (message->getName(), "Preset not saved");
+    EXPECT_EQ (message->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+
+    message->triggerButtonClick ("OK");
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return browser().saveFailure == nullptr; }));
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a careless user, an old archive or a damaged project hands the built plug-ins: folder links
 // to "/" and other huge trees in the preset folder, controller map entries for parameters that do not
-// exist, and VST3 component states that are truncated or carry impossible offsets. The host never
-// hangs or crashes, and what can be read is read.
+// exist, VST3 component states that are truncated or carry impossible offsets, and host states whose
+// preset name is megabytes long or holds folders. The host never hangs or crashes, and what can be
+// read is read.
 #include "HostTest.h"
+#include "VirtualDisplay.h"
+
+#include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -322,4 +327,75 @@ TEST_F (DamagedVst3StateTest, ImpossibleSizesAroundTheOwnStateStillLoadIt)
         EXPECT_NEAR (volumeOf (json), 0.25, 1.0e-6);
     }
 }
+// A host state's preset name is only a name, whatever a project holds. The state is restored before
+// the editor opens, as a host opening a project does, and the host is killed after a time far above
+// what a session needs and far below what laying out a name of megabytes at each repaint takes (a
+// name of 1.5 MB took 83 s a repaint, and one of 2 MiB crashed the renderer).
+const std::string saveIcon = "336,18";
+// JUCE's own save dialog is 600 x 500, centred on the 1280 x 1024 screen, with its file name field
+// along its bottom edge; the editor sits at the screen's top-left corner.
+const std::string dialogFileNameField = "600,699";
+
+class HostStateNameTest : public HazardTest
+{
+protected:
+    HostStateNameTest() { host.launcher = { "/usr/bin/timeout", "-s", "KILL", "120" }; }
+
+    juce::File stateNamed (const juce::String& name)
+    {
+        juce::XmlElement preset ("ZYL-Krin");
+        preset.setAttribute ("version", 3);
+        preset.setAttribute ("presetName", name);
+        preset.setAttribute ("volume", 0.25);
+        return stateFileHolding (GetParam(), toBinaryXml (preset));
+    }
+
+    HostProcess::Result editorSession (const juce::File& state, const std::vector<std::string>& steps)
+    {
+        std::vector<std::string> arguments { "editor", GetParam().path, "--load", state.getFullPathName().toStdString() };
+        arguments.insert (arguments.end(), steps.begin(), steps.end());
+        return host.run (arguments, { { "DISPLAY", display.name() } });
+    }
+
+    VirtualDisplay display;
+};
+
+// The bar shows the start of a long name, cut to what a preset file's name holds, running out at both
+// ends of the bar.
+TEST_P (HostStateNameTest, TheEditorOpensAndDrawsTheBarOverANameOfAnyLength)
+{
+    const auto accented = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    const std::pair<const char*, juce::String> names[] = { { "2 MiB", juce::String::repeatedString ("W", 2 * 1024 * 1024) },
+                                                           { "300 bytes", accented } };
+
+    for (const auto& [description, name] : names)
+    {
+        SCOPED_TRACE (description);
+        const auto snapshot = files.file (juce::String ("opened ") + description + ".png");
+        const auto result = editorSession (stateNamed (name), { "--snapshot", snapshot.getFullPathName().toStdString() });
+        ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+        const auto picture = juce::ImageFileFormat::loadFrom (snapshot);
+        int namePixels = 0;
+        for (int x = 60; x < 240; ++x)
+            namePixels += picture.getPixelAt (x, 19) == juce::Colour (0xffcccccc) ? 1 : 0;
+        EXPECT_GT (namePixels, 20) << "the name runs across the bar";
+    }
+}
+
+// A name with folders in it ("../" among them) names no file outside the preset folder: the save
+// dialog proposes its last part there.
+TEST_P (HostStateNameTest, TheSaveDialogProposesTheLastPartOfANameWithFoldersInThePresetFolder)
+{
+    const auto result = editorSession (stateNamed ("../../../../elsewhere/escaped"),
+                                       { "--click", saveIcon, "--click", dialogFileNameField, "--type", "\n" });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+    const auto saved = juce::parseXML (presetFolder().getChildFile ("escaped.zylkrin"));
+    ASSERT_NE (saved, nullptr) << "no escaped.zylkrin in the preset folder";
+    EXPECT_NEAR (saved->getDoubleAttribute ("volume"), 0.25, 1.0e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, HostStateNameTest, ::testing::ValuesIn (Deliverable::all()),
+                          [] (const auto& paramInfo) { return paramInfo.param.format; });
 } // namespace
