@@ -44,7 +44,11 @@ TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
 {
     const PresetFolder presets;
 
-    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), GetParam().name), juce::File()) << GetParam().why;
+    const auto name = juce::String::fromUTF8 (GetParam().name);
+
+    // Each is refused before the file system is asked, with the reason.
+    EXPECT_NE (PresetFileChanges::whyNameIsRefused (presets.pad(), name), juce::String()) << GetParam().why;
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), name), juce::File()) << GetParam().why;
 
     EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
     EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
