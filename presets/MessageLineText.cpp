@@ -20,6 +20,7 @@ const std::pair<const char*, const char*> briefReasons[] = {
     { "it may not be read", "no access" },
     { "it could not be loaded", "load failed" },
     { "a preset needs a name", "no name" },
+    { "a name cannot be \".\" or \"..\" or hold \"/\" or \"\\\"", "not a file name" },
     { "the name is longer than the file system allows", "name too long" },
     { "the file could not be moved", "move failed" },
 };
