@@ -63,6 +63,16 @@ namespace
 class TakenRename : public ::testing::TestWithParam<const char*>
 {
 };
+
+// The longest names the file system takes: 255 bytes with the extension, in ASCII and in 82 letters
+// of a CJK script (254 bytes).
+const std::string longestAsciiName (255 - 8, 'n');
+const std::string longestCjkName = [] {
+    std::string name;
+    for (int letter = 0; letter < 82; ++letter)
+        name += "\xe9\x8d\xb5";
+    return name;
+}();
 } // namespace
 
 TEST_P (TakenRename, MovesThePresetToThatNameInItsFolder)
@@ -82,7 +92,8 @@ TEST_P (TakenRename, MovesThePresetToThatNameInItsFolder)
 
 INSTANTIATE_TEST_SUITE_P (Names, TakenRename,
                           ::testing::Values ("Soft Pad 10 v2...", "x..y", "...", "..Pad", "Pad..", ".hidden", "Pad.",
-                                             " Pad v2... ", "Bass.zylkrin", "鍵盤 v2.."));
+                                             " Pad v2... ", "Bass.zylkrin", "鍵盤 v2..", longestAsciiName.c_str(),
+                                             longestCjkName.c_str()));
 
 TEST (PresetRename, MovesTheFileToTheTrimmedNameInItsFolderKeepingTheExtension)
 {
