@@ -19,7 +19,7 @@ struct RowsCase
 {
     const char* what;
     const char* roomOf; // the row is as wide as this text
-    juce::StringArray rows;
+    const char* rows;   // separated by "|"; a StringArray here would outlive the leak detector
 };
 
 void PrintTo (const RowsCase& c, std::ostream* out) { *out << c.what; }
@@ -31,14 +31,14 @@ class MessageLineRows : public ::testing::TestWithParam<RowsCase>
 
 TEST_P (MessageLineRows, TakeRowsAndShorterWordsBeforeCuttingAName)
 {
-    EXPECT_EQ (MessageLineText::rowsFor (refusedRename, lineFont(), widthOf (GetParam().roomOf)), GetParam().rows);
+    EXPECT_EQ (MessageLineText::rowsFor (refusedRename, lineFont(), widthOf (GetParam().roomOf)).joinIntoString ("|"), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Rooms, MessageLineRows,
-    ::testing::Values (RowsCase { "one row", "Could not rename \"Beta\" to \"Alpha\": a file of that name exists.", { "Could not rename \"Beta\" to \"Alpha\": a file of that name exists." } },
-                       RowsCase { "a second row", "Could not rename \"Beta\" to \"Alpha\": a file", { "Could not rename \"Beta\" to \"Alpha\": a file", "of that name exists." } },
-                       RowsCase { "shorter words before a third row", "Not renamed \"Beta\" to \"Alpha\":", { "Not renamed \"Beta\" to \"Alpha\":", "name taken." } }),
+    ::testing::Values (RowsCase { "one row", "Could not rename \"Beta\" to \"Alpha\": a file of that name exists.", "Could not rename \"Beta\" to \"Alpha\": a file of that name exists." },
+                       RowsCase { "a second row", "Could not rename \"Beta\" to \"Alpha\": a file", "Could not rename \"Beta\" to \"Alpha\": a file|of that name exists." },
+                       RowsCase { "shorter words before a third row", "Not renamed \"Beta\" to \"Alpha\":", "Not renamed \"Beta\" to \"Alpha\":|name taken." }),
     [] (const auto& paramInfo) { return juce::String (paramInfo.param.what).replaceCharacters (" ", "_").toStdString(); });
 
 // Rows as narrow as the longer name: both names stay whole, in more rows. Narrower than that name,
