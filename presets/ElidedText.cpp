@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/ElidedText.h"
 
-namespace
-{
-// The largest count from 0 to below limit for which fitsWith holds, found by halving: the texts
-// tried grow with the count, and so do their widths. 0 when no count above it does.
-template <typename FitsWith>
-int largestFittingCount (int limit, FitsWith fitsWith)
+// Found by halving: the texts tried grow with the count, and so do their widths.
+int ElidedText::largestFittingCount (int limit, const std::function<bool (int)>& fitsWith)
 {
     int fitting = 0, tooLong = limit;
 
@@ -22,7 +18,6 @@ int largestFittingCount (int limit, FitsWith fitsWith)
 
     return fitting;
 }
-} // namespace
 
 bool ElidedText::fits (const juce::String& text, const juce::Font& font, float width)
 {

@@ -4,7 +4,10 @@
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
+#include <climits>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool PresetFileChanges::isExistingFile (const juce::String& path)
 {
@@ -25,6 +28,10 @@ juce::String PresetFileChanges::whyNameIsRefused (const juce::File& presetFile, 
     if (name == "." || name == ".." || name.containsAnyOf ("/\\"))
         return "a name cannot be \".\" or \"..\" or hold \"/\" or \"\\\"";
 
+    // Said before the file system is asked, which would only answer that the move failed.
+    if (exceedsNameLimit (presetFile.getParentDirectory(), name + presetFile.getFileExtension()))
+        return "the name is longer than the file system allows";
+
     // The framework's move deletes an existing target first. On a file system that ignores letter
     // case the "existing" target may be the preset itself, so any existing target refuses the rename.
     const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());
@@ -33,6 +40,15 @@ juce::String PresetFileChanges::whyNameIsRefused (const juce::File& presetFile, 
         return "a file of that name exists";
 
     return {};
+}
+
+bool PresetFileChanges::exceedsNameLimit (const juce::File& folder, const juce::String& fileName)
+{
+    // The limit counts the bytes of the name's UTF-8 form: 255 on the usual file systems, so 86 letters
+    // of a CJK script already pass it.
+    const auto folderLimit = pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    const auto limit = folderLimit > 0 ? (size_t) folderLimit : (size_t) NAME_MAX;
+    return fileName.getNumBytesAsUTF8() > limit;
 }
 
 juce::File PresetFileChanges::renamePreset (const juce::File& presetFile, const juce::String& typedName)

@@ -21,8 +21,9 @@ public:
 
     // Why the preset file cannot take the typed name (trimmed), in a few words for the user, or an
     // empty text when it can: the file is missing, the name is empty, is "." or "..", holds "/" or
-    // "\\", or names a file that exists (on a file system that ignores letter case also the preset
-    // itself in other letters). Odd but harmless names, such as "Soft Pad 10 v2...", are fine.
+    // "\\", is longer (with the extension) than the folder's file system allows a name to be, or names
+    // a file that exists (on a file system that ignores letter case also the preset itself in other
+    // letters). Odd but harmless names, such as "Soft Pad 10 v2...", are fine.
     static juce::String whyNameIsRefused (const juce::File& presetFile, const juce::String& typedName);
 
     // Renames the preset file to the typed name (trimmed) in its own folder, keeping its extension.
@@ -57,6 +58,9 @@ public:
     // Commas and semicolons separate like blanks; repeats (ignoring case) and empty pieces go, and the
     // tags are joined by single blanks.
     static juce::String normaliseTags (const juce::String& typedTags);
+
+    // The file name is longer, in bytes of UTF-8, than the folder's file system allows a name to be.
+    static bool exceedsNameLimit (const juce::File& folder, const juce::String& fileName);
 
     // The path names an existing file that is not a folder.
     static bool isExistingFile (const juce::String& path);

@@ -3,6 +3,7 @@
 
 #include "presets/ZylBrowserLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZylFileBrowserTextButtonComponent::ZylFileBrowserTextButtonComponent()
@@ -75,14 +76,41 @@ void ZylFileBrowserTextButtonComponent::paintButton (juce::Graphics& g, bool, bo
         textColour = juce::Colour (0xff777777);
 
     g.setColour (textColour);
-    g.setFont (captionFont (getWidth() - 2 * captionInset));
-    g.drawText (buttonText, captionInset, 0, getWidth() - 2 * captionInset, getHeight(), juce::Justification::centred, true);
+    const auto font = captionFont (getWidth() - 2 * captionInset);
+    g.setFont (font);
+
+    // Rows of a caption that has several stand one under the other, the block centred.
+    const auto rows = juce::StringArray::fromLines (buttonText);
+    const float rowHeight = rowStep (font);
+    auto top = 0.5f * ((float) getHeight() - rowHeight * (float) rows.size());
+
+    for (const auto& row : rows)
+    {
+        g.drawText (row, juce::Rectangle<float> ((float) captionInset, top, (float) (getWidth() - 2 * captionInset), rowHeight),
+                    juce::Justification::centred, true);
+        top += rowHeight;
+    }
+}
+
+float ZylFileBrowserTextButtonComponent::rowStep (const juce::Font& font)
+{
+    return std::ceil (font.getHeight() * 1.1f);
+}
+
+float ZylFileBrowserTextButtonComponent::widestRowWidth (const juce::Font& font) const
+{
+    float widest = 0.0f;
+
+    for (const auto& row : juce::StringArray::fromLines (buttonText))
+        widest = std::max (widest, font.getStringWidthFloat (row));
+
+    return widest;
 }
 
 int ZylFileBrowserTextButtonComponent::widthForWholeCaption() const
 {
     const auto font = ZylBrowserLookAndFeel::fontAtScale (buttonScale, juce::Font::bold);
-    return (int) std::ceil (font.getStringWidthFloat (buttonText)) + 2 * captionInset;
+    return (int) std::ceil (widestRowWidth (font)) + 2 * captionInset;
 }
 
 juce::Font ZylFileBrowserTextButtonComponent::captionFont (int captionWidth) const
@@ -90,7 +118,7 @@ juce::Font ZylFileBrowserTextButtonComponent::captionFont (int captionWidth) con
     // A caption wider than its button is drawn smaller until it fits: the narrow buttons of a small
     // panel would otherwise show "OPEN FO..." for "OPEN FOLDER...".
     const auto font = ZylBrowserLookAndFeel::fontAtScale (buttonScale, juce::Font::bold);
-    const auto textWidth = font.getStringWidthFloat (buttonText);
+    const auto textWidth = widestRowWidth (font);
 
     if (textWidth <= (float) captionWidth || captionWidth <= 0)
         return font;

@@ -28,6 +28,10 @@ public:
     // The button's width that shows the caption whole at its full height, the insets included.
     int widthForWholeCaption() const;
 
+    // The distance from one row of a caption to the next, in this font: a caption's lines ("\n")
+    // are drawn as rows one under the other.
+    static float rowStep (const juce::Font& font);
+
     static constexpr int flashMilliseconds = 200;
     // Room left free on both sides of the caption.
     static constexpr int captionInset = 4;
@@ -38,6 +42,8 @@ public:
 
 private:
     juce::uint32 flashEnd = 0;
+
+    float widestRowWidth (const juce::Font& font) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZylFileBrowserTextButtonComponent)
 };

@@ -4,7 +4,6 @@
 #include "BinaryData.h"
 #include "presets/BrowserFocusTraverser.h"
 #include "presets/BrowserLayoutRules.h"
-#include "presets/ElidedText.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/PresetName.h"
@@ -39,6 +38,15 @@ constexpr float storedScaleLimit = 10.0f;
 juce::File fileAt (const juce::String& path)
 {
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+// What a preset gives the chips: its soundbank, with its label, and its tags.
+juce::StringArray chipsOf (const PresetData& record)
+{
+    auto chips = record.tagList;
+    chips.insert (0, record.soundbankLabel);
+    chips.insert (0, record.soundbankKey);
+    return chips;
 }
 
 PresetData* findByPath (juce::Array<PresetData>& records, const juce::String& path)
@@ -455,6 +463,18 @@ void ZylPresetBrowserComponent::rebuildChips()
         for (auto* chip : view->filterList->chips)
             chip->isSelected = selected->contains (chip->filterKey);
 
+    // The list filters by what the chips show selected: a chip that went (its last preset took
+    // another soundbank or tag in a SAVE) takes its filter along.
+    const auto shownBanks = soundbankFilterView->filterList->getFilterStrings();
+    const auto shownTags = tagFilterView->filterList->getFilterStrings();
+
+    if (shownBanks != presetListBox->soundbankFilter || shownTags != presetListBox->tagFilter)
+    {
+        presetListBox->soundbankFilter = shownBanks;
+        presetListBox->tagFilter = shownTags;
+        presetListBox->searchFor (presetListBox->currentSearch);
+    }
+
     // The areas share the column's height by the rows the new chips take.
     layOutChipAreas();
     repaint();
@@ -595,8 +615,9 @@ void ZylPresetBrowserComponent::refuseSelection (const juce::String& path, const
     // The table marks again the presets the fields belong to, so that what is lit, what is shown and
     // what SAVE writes stay the same presets.
     presetListBox->selectPresets (presetInfo->fieldPresetPaths, presetInfo->shownPresetPath);
-    showSaveProblem ("Could not read \"" + fileAt (path).getFileName() + "\": "
-                     + (why.isNotEmpty() ? why : juce::String ("it could not be loaded")) + ".");
+    const auto name = "\"" + fileAt (path).getFileNameWithoutExtension() + "\": ";
+    const auto reason = why.isNotEmpty() ? why : juce::String ("it could not be loaded");
+    showSaveProblem ("Could not read " + name + reason + ".", "Not read " + name + MessageLineText::briefReason (reason) + ".");
 }
 
 void ZylPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
@@ -671,21 +692,22 @@ void ZylPresetBrowserComponent::openPresetFolder()
 
 void ZylPresetBrowserComponent::saveChanges()
 {
-    // SAVE writes the presets the fields belong to, found by file: the rows may have moved since.
+    // SAVE writes the presets the fields belong to, found by file: the rows may have moved since. A
+    // refused name keeps none of the other fields from being written into every preset that can
+    // take them.
     hideSaveProblem();
-    auto problem = renameShownPreset();
-
-    if (problem.isEmpty())
-        problem = writeMetadataOfFieldPresets();
+    const auto renameProblem = renameShownPreset();
+    const auto writeProblem = writeMetadataOfFieldPresets();
 
     // A favourite that could not follow its preset is told too; the presets themselves are written.
     const auto favoritesProblem = takeFavoritesProblem();
 
-    if (problem.isNotEmpty())
+    if (renameProblem.full.isNotEmpty() || writeProblem.full.isNotEmpty())
     {
         // What the user typed stays, and so does SAVE, for another try.
         addAndMakeVisible (saveButton);
-        showSaveProblem (favoritesProblem.isEmpty() ? problem : problem + " " + favoritesProblem);
+        showSaveProblem ((renameProblem.full + " " + writeProblem.full + " " + favoritesProblem).trim(),
+                         (renameProblem.brief + " " + writeProblem.brief + " " + favoritesProblem).trim());
         return;
     }
 
@@ -697,7 +719,7 @@ void ZylPresetBrowserComponent::saveChanges()
         showSaveProblem (favoritesProblem);
 }
 
-juce::String ZylPresetBrowserComponent::renameShownPreset()
+MessageLineText::Wording ZylPresetBrowserComponent::renameShownPreset()
 {
     const auto oldPath = presetInfo->shownPresetPath;
     const auto* shown = findByPath (presetListBox->allPresets, oldPath);
@@ -709,10 +731,12 @@ juce::String ZylPresetBrowserComponent::renameShownPreset()
         return {};
 
     if (shown == nullptr)
-        return "Could not rename: no preset is selected.";
+        return { "Could not rename: no preset is selected.", "Not renamed: no preset selected." };
 
     const auto problemWith = [&] (const juce::String& why) {
-        return "Could not rename \"" + shownName + "\" to \"" + typedName + "\": " + why + ".";
+        const auto names = "\"" + shownName + "\" to \"" + typedName + "\": ";
+        return MessageLineText::Wording { "Could not rename " + names + why + ".",
+                                          "Not renamed " + names + MessageLineText::briefReason (why) + "." };
     };
 
     const auto renamed = PresetFileChanges::renamePreset (fileAt (oldPath), typedName);
@@ -756,7 +780,7 @@ void ZylPresetBrowserComponent::presetRenamed (const juce::String& oldPath, cons
     }
 }
 
-juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
+MessageLineText::Wording ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
 {
     const auto attributes = PresetFileChanges::editedAttributes (
         { presetInfo->authorChanged, presetInfo->authorEditor.getText() },
@@ -770,6 +794,7 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
     juce::StringArray reasons;
     std::map<juce::String, juce::StringArray> filesByReason;
     std::map<juce::String, juce::String> movedKeys;
+    bool chipsChanged = false;
 
     for (const auto& path : presetInfo->fieldPresetPaths)
     {
@@ -779,7 +804,7 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
         {
             const auto reason = PresetFileChanges::whyNotWritten (file);
             reasons.addIfNotAlreadyThere (reason);
-            filesByReason[reason].add ("\"" + file.getFileName() + "\"");
+            filesByReason[reason].add ("\"" + file.getFileNameWithoutExtension() + "\"");
             continue;
         }
 
@@ -788,38 +813,45 @@ juce::String ZylPresetBrowserComponent::writeMetadataOfFieldPresets()
             if (auto* record = findByPath (*records, path))
             {
                 const auto oldKey = record->getUniqueString();
+                const auto oldChips = chipsOf (*record);
                 presetListBox->rereadRecord (*record);
 
                 if (record->getUniqueString() != oldKey)
                     movedKeys[oldKey] = record->getUniqueString();
+
+                chipsChanged = chipsChanged || chipsOf (*record) != oldChips;
             }
         }
     }
 
-    // A new soundbank or first tag gives the preset a new favourites key; its favourite follows, and
-    // the chips show the soundbanks and tags as they are now.
+    // A new soundbank or first tag gives the preset a new favourites key; its favourite follows.
     if (! movedKeys.empty())
-    {
         presetListBox->moveFavorites (movedKeys);
+
+    // The chips show the soundbanks and tags as they are now.
+    if (chipsChanged)
         rebuildChips();
-    }
 
     if (reasons.isEmpty())
         return {};
 
-    juce::StringArray failures;
+    juce::StringArray failures, briefFailures;
 
     for (const auto& reason : reasons)
+    {
         failures.add (filesByReason[reason].joinIntoString (", ") + ": " + reason);
+        briefFailures.add (filesByReason[reason].joinIntoString (", ") + ": " + MessageLineText::briefReason (reason));
+    }
 
-    return "Could not write " + failures.joinIntoString ("; ") + ".";
+    return { "Could not write " + failures.joinIntoString ("; ") + ".", "Not written " + briefFailures.joinIntoString ("; ") + "." };
 }
 
-void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
+void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem, const juce::String& brief)
 {
     // A line over the bottom of the table rather than a window of its own: a plug-in's extra
     // desktop windows outlive its editor badly in some hosts. A click on the line dismisses it.
     saveProblem = problem;
+    saveProblemBrief = brief;
     saveProblemLine.setTooltip (problem);
     addAndMakeVisible (saveProblemLine);
     layOutSaveProblemLine();
@@ -828,21 +860,23 @@ void ZylPresetBrowserComponent::showSaveProblem (const juce::String& problem)
 void ZylPresetBrowserComponent::hideSaveProblem()
 {
     saveProblem.clear();
+    saveProblemBrief.clear();
     saveProblemLine.setTooltip ({});
     removeChildComponent (&saveProblemLine);
 }
 
 void ZylPresetBrowserComponent::layOutSaveProblemLine()
 {
-    const float lineHeight = 40.0f * scaling;
+    // The text keeps the panel's size and gives the names it holds the room they need (see
+    // MessageLineText); the line grows upwards by the rows it takes. The whole text is its tooltip.
+    const auto font = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
+    const auto room = (float) (presetListBox->getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset);
+    const auto rows = MessageLineText::rowsFor ({ saveProblem, saveProblemBrief }, font, room);
+    saveProblemLine.buttonText = rows.joinIntoString ("\n");
+
+    const float lineHeight = 40.0f * scaling + (float) (rows.size() - 1) * ZylFileBrowserTextButtonComponent::rowStep (font);
     saveProblemLine.setBounds (presetListBox->getX(), (int) ((float) presetListBox->getBottom() - lineHeight - 1.0f),
                                presetListBox->getWidth(), (int) lineHeight);
-
-    // The text keeps the panel's size; a name too long for the line is cut in its middle, where
-    // the part that tells one file from another is least often found. The whole line is its tooltip.
-    const auto font = ZylBrowserLookAndFeel::fontAtScale (scaling, juce::Font::bold);
-    const auto room = (float) (saveProblemLine.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset);
-    saveProblemLine.buttonText = ElidedText::cutQuotedInMiddle (saveProblem, font, room);
     saveProblemLine.repaint();
 }
 

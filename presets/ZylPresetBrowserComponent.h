@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "presets/MessageLineText.h"
 #include "presets/PresetData.h"
 #include "presets/PresetInfoComponent.h"
 #include "presets/ZylBrowserLookAndFeel.h"
@@ -108,8 +109,10 @@ public:
     float leftColumnWidth = 0.0f;
 
     // The last SAVE that failed: what could not be written, in one line, which saveProblemLine
-    // shows over the table until it is clicked or a SAVE succeeds.
+    // shows over the table until it is clicked or a SAVE succeeds; saveProblemBrief says the same in
+    // shorter words, for a narrow line.
     juce::String saveProblem;
+    juce::String saveProblemBrief;
     ZylFileBrowserTextButtonComponent saveProblemLine;
 
     // Shows the tooltips of the panel's components (the message line's whole text), inside the panel:
@@ -151,10 +154,11 @@ private:
 
     void saveChanges();
     // Each returns what could not be written, or an empty text.
-    juce::String renameShownPreset();
-    juce::String writeMetadataOfFieldPresets();
+    MessageLineText::Wording renameShownPreset();
+    MessageLineText::Wording writeMetadataOfFieldPresets();
     void presetRenamed (const juce::String& oldPath, const juce::File& renamed);
-    void showSaveProblem (const juce::String& problem);
+    // Shows the problem in the message line; a brief wording, if given, says the same in fewer letters.
+    void showSaveProblem (const juce::String& problem, const juce::String& brief = {});
     void showSaveFailure (const juce::File& file);
     void hideSaveProblem();
     void layOutSaveProblemLine();

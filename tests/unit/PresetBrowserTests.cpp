@@ -3,7 +3,7 @@
 // clicks, and its buttons: the favourites star, SAVE with its rename and metadata steps, and the
 // save dialog.
 #include "editor/ZylLookAndFeel.h"
-#include "presets/ElidedText.h"
+#include "presets/MessageLineText.h"
 #include "presets/ZylPresetBrowserComponent.h"
 #include "presets/ZylPresetPopupMenu.h"
 #include "processor/ZylConstants.h"
@@ -155,17 +155,17 @@ struct Browser
     bool isOpen() const { return browser->getParentComponent() == &parent; }
 
     // The panel's line about a failed SAVE is up, in front of the table, saying what saveProblem says
-    // (its names cut to fit, the whole text as its tooltip).
+    // (in the rows that give its names room, the whole text as its tooltip).
     bool problemBoxShown()
     {
         auto& line = browser->saveProblemLine;
         const auto font = ZylBrowserLookAndFeel::fontAtScale (browser->scaling, juce::Font::bold);
         const auto room = (float) (line.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset);
+        const auto rows = MessageLineText::rowsFor ({ browser->saveProblem, browser->saveProblemBrief }, font, room);
         return line.getParentComponent() == browser.get() && line.isVisible()
                && browser->getIndexOfChildComponent (&line) > browser->getIndexOfChildComponent (browser->presetListBox.get())
                && browser->presetListBox->getBounds().contains (line.getBounds())
-               && line.buttonText == ElidedText::cutQuotedInMiddle (browser->saveProblem, font, room)
-               && line.getTooltip() == browser->saveProblem;
+               && line.buttonText == rows.joinIntoString ("\n") && line.getTooltip() == browser->saveProblem;
     }
 
     juce::StringArray selectedNames()
@@ -684,7 +684,7 @@ TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsThey
     browser.selectRows ({ "Pad" });
     const auto changesBefore = browser.loader.changes;
 
-    browser.type (browser.browser->nameField, GetParam().name);
+    browser.type (browser.browser->nameField, juce::String::fromUTF8 (GetParam().name));
     browser.click (browser.browser->saveButton);
 
     EXPECT_TRUE (pad.existsAsFile()) << GetParam().why;
@@ -697,7 +697,7 @@ TEST_P (BrowserSaveRefusedRename, LeavesFilesRecordsFavouritesAndProcessorAsThey
     EXPECT_EQ (browser.loader.fullPath, pad.getFullPathName());
 
     // Not written, and said so: the typed name and SAVE stay for another try.
-    EXPECT_EQ (browser.browser->nameField.getText(), juce::String (GetParam().name));
+    EXPECT_EQ (browser.browser->nameField.getText(), juce::String::fromUTF8 (GetParam().name));
     EXPECT_TRUE (browser.saveShown());
     EXPECT_TRUE (browser.browser->saveProblem.startsWith ("Could not rename \"Pad\"")) << browser.browser->saveProblem;
     EXPECT_TRUE (browser.problemBoxShown());
@@ -746,7 +746,7 @@ TEST (BrowserSave, WritesAnEditedFieldIntoEverySelectedFileAndNamesAVanishedOne)
     EXPECT_TRUE (browser.info().authorChanged);
     EXPECT_EQ (browser.info().authorEditor.getText(), " Everyone ");
     EXPECT_TRUE (browser.saveShown());
-    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"b.zylkrin\": it no longer exists.");
+    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"b\": it no longer exists.");
 
     b.replaceWithText ("<ZYL-Krin version=\"3\"/>");
     browser.type (browser.info().authorEditor, "All");
@@ -969,7 +969,8 @@ struct FailedSaveCase
     const char* what;
     const char* typedName; // empty: the name stays
     std::function<void (ThreePresets&)> spoil;
-    const char* problem;
+    std::string problem;
+    bool authorWritten; // a refused name keeps no other field from being written
 };
 
 void PrintTo (const FailedSaveCase& c, std::ostream* out) { *out << c.what; }
@@ -977,6 +978,14 @@ void PrintTo (const FailedSaveCase& c, std::ostream* out) { *out << c.what; }
 class FailedSave : public ::testing::TestWithParam<FailedSaveCase>
 {
 };
+
+// 86 letters of a CJK script: 258 bytes of UTF-8, over the 255 a file name may have.
+const std::string cjkNameOverTheLimit = [] {
+    std::string name;
+    for (int letter = 0; letter < 86; ++letter)
+        name += "\xe9\x8d\xb5";
+    return name;
+}();
 } // namespace
 
 TEST_P (FailedSave, KeepsTheTypedValuesAndSaveAndSaysWhatWasNotWritten)
@@ -984,21 +993,26 @@ TEST_P (FailedSave, KeepsTheTypedValuesAndSaveAndSaysWhatWasNotWritten)
     ThreePresets browser;
     browser.scanAndSelectAlpha();
     browser.type (browser.info().authorEditor, "Typed");
-    const juce::String typedName (GetParam().typedName);
+    const auto typedName = juce::String::fromUTF8 (GetParam().typedName);
     if (typedName.isNotEmpty())
         browser.type (browser.browser->nameField, typedName);
     GetParam().spoil (browser);
-    const auto before = browser.presetFiles();
+    const auto authorBefore = ThreePresets::authorOf (browser.alpha);
+    auto expectedFiles = browser.presetFiles();
+    expectedFiles.erase (browser.alpha.getFullPathName());
 
     browser.click (browser.browser->saveButton);
 
-    EXPECT_EQ (browser.browser->saveProblem, GetParam().problem);
+    EXPECT_EQ (browser.browser->saveProblem, juce::String::fromUTF8 (GetParam().problem.c_str()));
     EXPECT_TRUE (browser.problemBoxShown());
     EXPECT_TRUE (browser.saveShown());
     EXPECT_EQ (browser.info().authorEditor.getText(), "Typed");
     EXPECT_TRUE (browser.info().authorChanged);
     EXPECT_EQ (browser.browser->nameField.getText(), typedName.isEmpty() ? "Alpha" : typedName);
-    EXPECT_TRUE (browser.presetFiles() == before) << "no file changed";
+    EXPECT_EQ (ThreePresets::authorOf (browser.alpha), GetParam().authorWritten ? juce::String ("Typed") : authorBefore);
+    auto files = browser.presetFiles();
+    files.erase (browser.alpha.getFullPathName());
+    EXPECT_TRUE (files == expectedFiles) << "another file changed";
     EXPECT_EQ (browser.loader.fullPath, browser.alpha.getFullPathName());
     browser.alpha.setReadOnly (false);
 }
@@ -1006,22 +1020,21 @@ TEST_P (FailedSave, KeepsTheTypedValuesAndSaveAndSaysWhatWasNotWritten)
 INSTANTIATE_TEST_SUITE_P (
     Causes, FailedSave,
     ::testing::Values (FailedSaveCase { "read-only file", "", [] (ThreePresets& b) { b.alpha.setReadOnly (true); },
-                                        "Could not write \"Alpha.zylkrin\": it is read-only." },
+                                        "Could not write \"Alpha\": it is read-only.", false },
                        FailedSaveCase { "no preset file", "", [] (ThreePresets& b) { b.alpha.replaceWithText ("garbage"); },
-                                        "Could not write \"Alpha.zylkrin\": it is not a preset file." },
+                                        "Could not write \"Alpha\": it is not a preset file.", false },
                        FailedSaveCase { "vanished file", "", [] (ThreePresets& b) { b.alpha.deleteFile(); },
-                                        "Could not write \"Alpha.zylkrin\": it no longer exists." },
+                                        "Could not write \"Alpha\": it no longer exists.", false },
                        FailedSaveCase { "name of another preset", "Mid", [] (ThreePresets&) {},
-                                        "Could not rename \"Alpha\" to \"Mid\": a file of that name exists." },
-                       FailedSaveCase { "move that fails", "Name too long for the file system, Name too long for the file system, "
-                                                           "Name too long for the file system, Name too long for the file system, "
-                                                           "Name too long for the file system, Name too long for the file system, "
-                                                           "Name too long for the file system, Name too long for the file system",
-                                        [] (ThreePresets&) {},
-                                        "Could not rename \"Alpha\" to \"Name too long for the file system, Name too long for the file system, "
-                                        "Name too long for the file system, Name too long for the file system, "
-                                        "Name too long for the file system, Name too long for the file system, "
-                                        "Name too long for the file system, Name too long for the file system\": the file could not be moved." }));
+                                        "Could not rename \"Alpha\" to \"Mid\": a file of that name exists.", true },
+                       FailedSaveCase { "name of another preset, read-only file", "Mid", [] (ThreePresets& b) { b.alpha.setReadOnly (true); },
+                                        "Could not rename \"Alpha\" to \"Mid\": a file of that name exists. "
+                                        "Could not write \"Alpha\": it is read-only.",
+                                        false },
+                       FailedSaveCase { "name over the file system's limit", cjkNameOverTheLimit.c_str(), [] (ThreePresets&) {},
+                                        ("Could not rename \"Alpha\" to \"" + cjkNameOverTheLimit
+                                         + "\": the name is longer than the file system allows."),
+                                        true }));
 
 TEST (FailedSave, SucceedsOnceTheCauseIsGoneAndThenHidesSave)
 {
@@ -1081,33 +1094,92 @@ TEST (FailedSave, ItsLineGoesWithAClickOnItOrWithTheFieldsOfAnotherPreset)
     browser.alpha.setReadOnly (false);
 }
 
-// The message line keeps the panel's text size: a file name too long for it is cut in its middle,
-// the words saying what happened stay, and the whole text shows as the line's tooltip, which the
-// panel's own tooltip window draws.
-TEST (FailedSave, ALongNameIsCutInTheMiddleAndTheWholeLineIsItsTooltip)
+// The message line keeps the panel's text size and names its files: no extension, a second row or
+// shorter words before a name is cut, and a name cut in its middle only when it alone is wider than
+// the line. Alpha is renamed to the name of another preset, or a preset of a long or CJK name that
+// is read-only is written, at the smallest scale, the default and the largest.
+namespace
 {
+struct MessageLineCase
+{
+    const char* what;
+    float scale;
+    std::string presetName; // a read-only preset to write; empty: Alpha renamed to "Mid"
+    std::string rows;       // the line's text, its rows separated by "\n"
+};
+
+void PrintTo (const MessageLineCase& c, std::ostream* out) { *out << c.what; }
+
+class MessageLine : public ::testing::TestWithParam<MessageLineCase>
+{
+};
+
+const std::string longName = "Long preset name Long preset name Long preset name Long preset name Long preset name";
+// A name in a CJK script, nineteen letters.
+const std::string cjkName = "\xe6\x9f\x94\xe3\x82\x89\xe3\x81\x8b\xe3\x81\x84\xe9\x8d\xb5\xe7\x9b\xa4\xe3\x81\xae"
+                            "\xe9\x9f\xb3\xe8\x89\xb2\xe3\x81\xa8\xe9\x81\xa0\xe3\x81\x84\xe5\xb1\xb1\xe3\x81\xae"
+                            "\xe5\xa4\x95\xe6\x9a\xae\xe3\x82\x8c\xe3\x81\xae\xe9\x90\x98";
+} // namespace
+
+TEST_P (MessageLine, NamesItsFilesWholeWhereTheyFit)
+{
+    const EditorFonts fonts;
     ThreePresets browser;
-    const auto longName = juce::String::repeatedString ("Long preset name ", 12).trim();
-    const auto longFile = browser.addPreset ("Two/" + longName + ".zylkrin");
-    browser.scan();
-    browser.selectRows ({ longName });
-    browser.type (browser.info().authorEditor, "Typed");
-    ASSERT_TRUE (longFile.setReadOnly (true));
+    browser.browser->setScaling (GetParam().scale);
+    const auto presetName = juce::String::fromUTF8 (GetParam().presetName.c_str());
+    juce::File spoiled;
+
+    if (presetName.isEmpty())
+    {
+        browser.scanAndSelectAlpha();
+        browser.type (browser.browser->nameField, "Mid");
+    }
+    else
+    {
+        spoiled = browser.addPreset ("Two/" + presetName + ".zylkrin");
+        browser.scan();
+        browser.selectRows ({ presetName });
+        browser.type (browser.info().authorEditor, "Typed");
+        ASSERT_TRUE (spoiled.setReadOnly (true));
+    }
 
     browser.click (browser.browser->saveButton);
-    longFile.setReadOnly (false);
+    spoiled.setReadOnly (false);
 
     auto& line = browser.browser->saveProblemLine;
     ASSERT_TRUE (browser.problemBoxShown());
-    EXPECT_TRUE (line.buttonText.startsWith ("Could not write \"L")) << line.buttonText;
-    EXPECT_TRUE (line.buttonText.endsWith ("\": it is read-only.")) << line.buttonText;
-    EXPECT_TRUE (line.buttonText.contains ("...")) << line.buttonText;
+    EXPECT_EQ (line.buttonText, juce::String::fromUTF8 (GetParam().rows.c_str()));
 
-    const auto fullSize = ZylBrowserLookAndFeel::fontAtScale (browser.browser->scaling, juce::Font::bold);
+    // Each row fits, in the panel's own text size, and the line is as high as its rows.
+    const auto font = ZylBrowserLookAndFeel::fontAtScale (browser.browser->scaling, juce::Font::bold);
     const auto room = line.getWidth() - 2 * ZylFileBrowserTextButtonComponent::captionInset;
-    EXPECT_EQ (line.captionFont (room).getHeight(), fullSize.getHeight()) << "the text was drawn smaller";
-
+    EXPECT_EQ (line.captionFont (room).getHeight(), font.getHeight()) << "the text was drawn smaller";
+    const auto rows = juce::StringArray::fromLines (line.buttonText);
+    for (const auto& row : rows)
+        EXPECT_LE (font.getStringWidthFloat (row), (float) room) << row;
+    EXPECT_GE ((float) line.getHeight(), (float) rows.size() * ZylFileBrowserTextButtonComponent::rowStep (font));
     EXPECT_EQ (line.getTooltip(), browser.browser->saveProblem);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ScalesAndNames, MessageLine,
+    ::testing::Values (
+        MessageLineCase { "short names at 0.41", 0.41f, "", "Could not rename \"Alpha\" to \"Mid\": a file of that name exists." },
+        MessageLineCase { "short names at 0.75", 0.75f, "", "Could not rename \"Alpha\" to \"Mid\": a file of that\nname exists." },
+        MessageLineCase { "short names at 0.77", 0.77f, "", "Could not rename \"Alpha\" to \"Mid\": a file of\nthat name exists." },
+        MessageLineCase { "long name at 0.41", 0.41f, longName,
+                          "Not written\n\"Long preset name Long preset name Long...name Long preset name Long preset name\":\nread-only." },
+        MessageLineCase { "long name at 0.75", 0.75f, longName, "Not written\n\"Long preset name Lo...me Long preset name\":\nread-only." },
+        MessageLineCase { "long name at 0.77", 0.77f, longName, "Not written\n\"Long preset name Lo...e Long preset name\":\nread-only." },
+        MessageLineCase { "CJK name at 0.41", 0.41f, cjkName, "Could not write \"" + cjkName + "\": it is read-only." },
+        MessageLineCase { "CJK name at 0.75", 0.75f, cjkName, "Could not write\n\"" + cjkName + "\": it\nis read-only." },
+        MessageLineCase { "CJK name at 0.77", 0.77f, cjkName, "Could not write\n\"" + cjkName + "\":\nit is read-only." }),
+    [] (const auto& paramInfo) { return juce::String (paramInfo.param.what).replaceCharacters (" .", "__").toStdString(); });
+
+// The panel's own tooltip window shows the line's whole text.
+TEST (MessageLine, ItsWholeTextShowsAsItsTooltip)
+{
+    ThreePresets browser;
     bool tooltipWindow = false;
     for (auto* child : browser.browser->getChildren())
         tooltipWindow = tooltipWindow || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
@@ -1130,7 +1202,7 @@ TEST (FailedSave, ASaveOverSeveralPresetsWritesTheOthersAndNamesEachFailure)
     EXPECT_EQ (ThreePresets::authorOf (browser.alpha), "Typed");
     EXPECT_EQ (ThreePresets::authorOf (browser.zed), "Z");
     EXPECT_EQ (browser.browser->saveProblem,
-               "Could not write \"Zed.zylkrin\": it is read-only; \"Mid.zylkrin\": it no longer exists.");
+               "Could not write \"Zed\": it is read-only; \"Mid\": it no longer exists.");
     EXPECT_TRUE (browser.saveShown());
 
     // Files that failed for the same reason share it.
@@ -1140,5 +1212,5 @@ TEST (FailedSave, ASaveOverSeveralPresetsWritesTheOthersAndNamesEachFailure)
     browser.click (browser.browser->saveButton);
     browser.zed.setReadOnly (false);
     browser.mid.setReadOnly (false);
-    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"Zed.zylkrin\", \"Mid.zylkrin\": it is read-only.");
+    EXPECT_EQ (browser.browser->saveProblem, "Could not write \"Zed\", \"Mid\": it is read-only.");
 }

@@ -44,7 +44,11 @@ TEST_P (RefusedRename, RenamesNothingAndKeepsEveryFile)
 {
     const PresetFolder presets;
 
-    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), GetParam().name), juce::File()) << GetParam().why;
+    const auto name = juce::String::fromUTF8 (GetParam().name);
+
+    // Each is refused before the file system is asked, with the reason.
+    EXPECT_NE (PresetFileChanges::whyNameIsRefused (presets.pad(), name), juce::String()) << GetParam().why;
+    EXPECT_EQ (PresetFileChanges::renamePreset (presets.pad(), name), juce::File()) << GetParam().why;
 
     EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
     EXPECT_EQ (presets.bass().loadFileAsString(), "bass file");
@@ -59,6 +63,16 @@ namespace
 class TakenRename : public ::testing::TestWithParam<const char*>
 {
 };
+
+// The longest names the file system takes: 255 bytes with the extension, in ASCII and in 82 letters
+// of a CJK script (254 bytes).
+const std::string longestAsciiName (255 - 8, 'n');
+const std::string longestCjkName = [] {
+    std::string name;
+    for (int letter = 0; letter < 82; ++letter)
+        name += "\xe9\x8d\xb5";
+    return name;
+}();
 } // namespace
 
 TEST_P (TakenRename, MovesThePresetToThatNameInItsFolder)
@@ -78,7 +92,8 @@ TEST_P (TakenRename, MovesThePresetToThatNameInItsFolder)
 
 INSTANTIATE_TEST_SUITE_P (Names, TakenRename,
                           ::testing::Values ("Soft Pad 10 v2...", "x..y", "...", "..Pad", "Pad..", ".hidden", "Pad.",
-                                             " Pad v2... ", "Bass.zylkrin", "鍵盤 v2.."));
+                                             " Pad v2... ", "Bass.zylkrin", "鍵盤 v2..", longestAsciiName.c_str(),
+                                             longestCjkName.c_str()));
 
 TEST (PresetRename, MovesTheFileToTheTrimmedNameInItsFolderKeepingTheExtension)
 {
