@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/FavoritesFile.h"
 
+#include "filesystem/AtomicFileWriter.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/PresetFileFinder.h"
-#include "processor/PresetFileFormat.h"
 #include "processor/SafeXmlParser.h"
 
 std::vector<FavoritesFile::Entry> FavoritesFile::parse (const std::string& content)
@@ -146,5 +146,5 @@ bool FavoritesFile::update (const juce::File& file, const Keys& knownKeys, const
     if (! file.isSymbolicLink() && file.exists() && ! PresetFileChanges::mayWrite (file))
         return false;
 
-    return PresetFileFormat::replaceFileBytes (file, edited.data(), edited.size());
+    return AtomicFileWriter::replaceFileBytes (file, edited.data(), edited.size());
 }

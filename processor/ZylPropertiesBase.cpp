@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ZylPropertiesBase.h"
 
-#include "processor/HandedOverPaths.h"
+#include "filesystem/HandedOverPaths.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/SafeXmlParser.h"
 #include "processor/ZylConstants.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "processor/HandedOverPaths.h"
+#include "filesystem/HandedOverPaths.h"
 
 #include "filesystem/FileSystemName.h"
 
