@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetFileChanges.h"
 
+#include "filesystem/LinkedFile.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -98,6 +99,9 @@ juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
 
     if (! mayWrite (presetFile))
         return "it is read-only";
+
+    if (! LinkedFile::endOfLinks (presetFile))
+        return "it links to a file whose name is not UTF-8";
 
     if (PresetFileFormat::readFile (presetFile) == nullptr)
         return "it is not a preset file";

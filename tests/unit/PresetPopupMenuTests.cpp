@@ -267,6 +267,21 @@ TEST_F (PresetPopupMenu, LinkOutOfTheTreeIsFollowed)
     EXPECT_EQ (menu.itemPaths[101], path ("Linked/Sub/e.zylkrin"));
 }
 
+// A link whose target lies in a folder named in Latin-1 ("Voil\xe0"): the folders are known without a
+// path string, so the link and the folders below its target are read.
+TEST_F (PresetPopupMenu, LinkIntoAForeignNamedFolderIsFollowed)
+{
+    makeTree ({ "a.zylkrin" });
+    const auto elsewhere = home.get().getFullPathName().toStdString() + "/Voil\xe0";
+    ASSERT_EQ (::mkdir (elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ (::mkdir ((elsewhere + "/Sub").c_str(), 0755), 0);
+    ASSERT_TRUE (juce::File (home.get().getFullPathName() + "/x").replaceWithText ("x"));
+    ASSERT_EQ (::rename ((home.get().getFullPathName() + "/x").toRawUTF8(), (elsewhere + "/Sub/e.zylkrin").c_str()), 0);
+    ASSERT_EQ (::symlink (elsewhere.c_str(), presetRoot().getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (menuText(), header + "|100:a|Linked{Sub{101:e}}");
+}
+
 TEST_F (PresetPopupMenu, VeryLongNamesAreListedAndLoaded)
 {
     // 228 bytes, the most that still leaves room for the name of the temporary file a write goes through.
