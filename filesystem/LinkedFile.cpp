@@ -61,7 +61,7 @@ std::optional<juce::File> fileNamedBy (const std::string& path)
     const std::unique_ptr<char, decltype (&std::free)> realFolder (::realpath (folder.c_str(), nullptr), &std::free);
 
     if (realFolder == nullptr)
-        return file; // the folder is gone: the write fails either way
+        return std::nullopt; // the folder the links lead into is gone; its text may name another one
 
     const auto real = FileSystemName::toString (std::string (realFolder.get()) + "/" + nameOf (path));
     return real ? std::optional<juce::File> (juce::File (*real)) : std::nullopt;

@@ -14,8 +14,9 @@ class LinkedFile
 {
 public:
     // The file the chain of links starting at file ends at (the file itself when it is no link), or
-    // nothing when a link's target has a name that is not well-formed UTF-8 and so cannot be named
-    // by a path string. A loop of links ends the chain after maxHops; the last file named counts.
+    // nothing when no path string names it: a link's target is not well-formed UTF-8, or a target
+    // climbs ("..") out of a linked folder into one that is gone or whose real path is not UTF-8.
+    // A loop of links ends the chain after maxHops; the last file named counts.
     static std::optional<juce::File> endOfLinks (const juce::File& file);
 
     static constexpr int maxHops = 40;

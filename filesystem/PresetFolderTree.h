@@ -40,7 +40,7 @@ public:
         dev_t device;
         ino_t inode;
 
-        bool operator< (const FolderId& other) const
+        bool operator<(const FolderId& other) const
         {
             return device != other.device ? device < other.device : inode < other.inode;
         }

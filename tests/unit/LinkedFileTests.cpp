@@ -30,12 +30,10 @@ const LinkCase linkCases[] = {
     { "AbsoluteTarget", { { "a.zylkrin", "$/store/x.zylkrin" } }, "a.zylkrin", "store/x.zylkrin" },
     { "RelativeTarget", { { "deep/a.zylkrin", "../store/x.zylkrin" } }, "deep/a.zylkrin", "store/x.zylkrin" },
     // Mine leads to deep/inner, so ".." from it is deep, where the text "Mine/.." would mean the home folder.
-    { "RelativeTargetInALinkedFolder", { { "Mine", "deep/inner" }, { "deep/inner/a.zylkrin", "../x.zylkrin" } },
-      "Mine/a.zylkrin", "deep/x.zylkrin" },
+    { "RelativeTargetInALinkedFolder", { { "Mine", "deep/inner" }, { "deep/inner/a.zylkrin", "../x.zylkrin" } }, "Mine/a.zylkrin", "deep/x.zylkrin" },
     { "Chain", { { "a.zylkrin", "b.zylkrin" }, { "b.zylkrin", "store/x.zylkrin" } }, "a.zylkrin", "store/x.zylkrin" },
     { "ForeignTarget", { { "a.zylkrin", "store/Voil\xe0.zylkrin" } }, "a.zylkrin", std::nullopt },
-    { "ForeignTargetInAChain", { { "a.zylkrin", "b.zylkrin" }, { "b.zylkrin", "$/Voil\xe0/x.zylkrin" } }, "a.zylkrin",
-      std::nullopt },
+    { "ForeignTargetInAChain", { { "a.zylkrin", "b.zylkrin" }, { "b.zylkrin", "$/Voil\xe0/x.zylkrin" } }, "a.zylkrin", std::nullopt },
     { "Dangling", { { "a.zylkrin", "store/gone.zylkrin" } }, "a.zylkrin", "store/gone.zylkrin" },
 };
 
