@@ -8,6 +8,12 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace
 {
 const juce::String presetText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
@@ -245,4 +251,28 @@ TEST (PresetAttributes, AreWrittenIntoTheFileALinkNames)
     const auto original = juce::parseXML (presets.pad());
     ASSERT_NE (original, nullptr);
     EXPECT_EQ (original->getStringAttribute ("author"), "New");
+}
+
+// A link to a file named in Latin-1 ("Voil\xe0"): no path string names that file, so nothing is
+// written (a file of a name that only looks like it least of all), and the user learns why.
+TEST (PresetAttributes, ALinkToAFileNamedInAnotherEncodingIsLeftAloneWithItsReason)
+{
+    PresetFolder presets;
+    const auto original = presets.root.getFullPathName().toStdString() + "/Voil\xe0.zylkrin";
+    ASSERT_EQ (::rename (presets.pad().getFullPathName().toRawUTF8(), original.c_str()), 0);
+    const auto link = presets.folder.getChildFile ("Linked.zylkrin");
+    ASSERT_EQ (::symlink (original.c_str(), link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_FALSE (PresetFileChanges::writeAttributes (link, { { "author", "New" } }));
+
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (link), "it links to a file whose name is not UTF-8");
+    std::set<std::string> namesBeside;
+    for (const auto& entry : std::filesystem::directory_iterator (presets.root.getFullPathName().toStdString()))
+        namesBeside.insert (entry.path().filename().native());
+
+    EXPECT_EQ (namesBeside, (std::set<std::string> { "Bank", "Voil\xe0.zylkrin" })) << "a file beside the original";
+    std::ifstream originalStream (original, std::ios::binary);
+    const std::string originalBytes ((std::istreambuf_iterator<char> (originalStream)), std::istreambuf_iterator<char>());
+    EXPECT_EQ (juce::String (originalBytes), juce::String (presetText)) << "the original is as it was";
+    EXPECT_TRUE (link.isSymbolicLink());
 }
