@@ -70,6 +70,7 @@ void forEachEntry (const juce::File& folder, Visit&& visit)
 
     ::closedir (listing);
 }
+
 // The folder and every folder above it where it really lies (its ".." chain, which the system takes
 // from the folder a link leads to), up to the root, whose ".." is itself.
 std::vector<FolderId> folderAndFoldersAbove (const juce::File& folder)
