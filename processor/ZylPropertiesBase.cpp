@@ -89,7 +89,13 @@ bool ZylPropertiesBase::mayBeRead (const juce::File& settingsFile)
     if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
         return true; // absent (or out of reach, which the framework finds the same way)
 
-    return S_ISREG (status.st_mode) && status.st_size <= maximumSettingsFileSize;
+    if (! S_ISREG (status.st_mode) || status.st_size > maximumSettingsFileSize)
+        return false;
+
+    // The framework's reader recurses once per level of nesting: elements nested thousands deep, which
+    // fit in the size limit, would overflow a thread's stack. The settings hold plain values.
+    const auto text = SafeXmlParser::loadFileAsText (settingsFile);
+    return text.isEmpty() || SafeXmlParser::isSafeToParse (text);
 }
 
 juce::PropertiesFile* ZylPropertiesBase::openSettings()

@@ -287,8 +287,21 @@ juce::String settingsAtTheLimit()
     return settingsHead + entries + settingsTail;
 }
 
-// One value holding elements nested 9,000 deep.
-juce::String settingsWithANestedValue()
+// Values holding elements nested 60 deep, a few KiB on one line each, which the framework would write
+// back with a line and an indentation per level, far over the size limit.
+juce::String settingsWithNestedValues()
+{
+    juce::String entries;
+
+    for (int i = 0; i < 16; ++i)
+        entries << "  <VALUE name=\"nested" << i << "\">" << juce::String::repeatedString ("<a x=\"1\">", 60)
+                << juce::String::repeatedString ("</a>", 60) << "</VALUE>\n";
+
+    return settingsHead + entries + settingsTail;
+}
+
+// One value holding elements nested 9,000 deep in 63 KB: deeper than the framework's reader may go.
+juce::String settingsNestedTooDeep()
 {
     return settingsHead + "  <VALUE name=\"deep\">" + juce::String::repeatedString ("<a>", 9000)
            + juce::String::repeatedString ("</a>", 9000) + "</VALUE>\n" + settingsTail;
@@ -299,14 +312,16 @@ struct SettingsCase
     const char* name;
     juce::String (*content)();
     bool markedReadOnly;
+    double scaleAfter; // as a new instance reads it after the store
 };
 
 void PrintTo (const SettingsCase& settingsCase, std::ostream* stream) { *stream << settingsCase.name; }
 
 const SettingsCase settingsCases[] = {
-    { "ReadOnly", [] { return settingsHead + settingsTail; }, true },
-    { "AtTheLimit", settingsAtTheLimit, false },
-    { "Nested", settingsWithANestedValue, false },
+    { "ReadOnly", [] { return settingsHead + settingsTail; }, true, 2.5 },
+    { "AtTheLimit", settingsAtTheLimit, false, 1.5 },
+    { "Nested", settingsWithNestedValues, false, 1.5 },
+    { "NestedTooDeep", settingsNestedTooDeep, false, 1.0 }, // not read at all, like an oversized file
 };
 
 class SettingsFileKept : public ::testing::TestWithParam<SettingsCase>
@@ -314,8 +329,8 @@ class SettingsFileKept : public ::testing::TestWithParam<SettingsCase>
 };
 
 // The editor's scale, 1.5, is stored over the file's 2.5. A file its owner marked read-only stays
-// as it is, marks and all; any other takes the scale as a plain value, keeps every other entry as it
-// was read, and stays one that is read again.
+// as it is, marks and all, as does one too deep to read; any other takes the scale as a plain value,
+// keeps every other entry as it was read, and stays one that is read again.
 TEST_P (SettingsFileKept, AStoreChangesOnlyItsOwnValue)
 {
     ScopedTestHome home;
@@ -326,22 +341,29 @@ TEST_P (SettingsFileKept, AStoreChangesOnlyItsOwnValue)
     ASSERT_TRUE (file.replaceWithText (content, false, false, "\n"));
     const auto mode = GetParam().markedReadOnly ? 0444 : 0644;
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
-    auto expected = entriesOf (file);
+    const bool keptAsItIs = GetParam().scaleAfter != 1.5;
+    // The framework's reader is not let near the file that is too deep for it.
+    auto expected = keptAsItIs ? juce::StringPairArray() : entriesOf (file);
+    expected.set ("scale", "1.5");
     giveToCheckUser (home.get());
 
     runWithoutRoot ([] { ZylProperties (nowhere()).storeValue ("scale", 1.5); });
 
-    if (GetParam().markedReadOnly)
-        EXPECT_EQ (file.loadFileAsString(), content) << "the read-only file was replaced";
-    else
-        expected.set ("scale", "1.5");
-
     struct stat status = {};
     ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, (mode_t) mode) << "the owner's marks are kept";
-    EXPECT_LE (status.st_size, ZylPropertiesBase::maximumSettingsFileSize) << "written back over the size limit";
-    EXPECT_TRUE (entriesOf (file) == expected) << "another entry changed";
-    EXPECT_EQ (ZylProperties (nowhere()).readStoredDouble ("scale", 1.0), GetParam().markedReadOnly ? 2.5 : 1.5);
+
+    if (keptAsItIs)
+    {
+        EXPECT_EQ (file.loadFileAsString(), content) << "the file was replaced";
+    }
+    else
+    {
+        EXPECT_LE (status.st_size, ZylPropertiesBase::maximumSettingsFileSize) << "written back over the size limit";
+        EXPECT_TRUE (entriesOf (file) == expected) << "another entry changed";
+    }
+
+    EXPECT_EQ (ZylProperties (nowhere()).readStoredDouble ("scale", 1.0), GetParam().scaleAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, SettingsFileKept, ::testing::ValuesIn (settingsCases),

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -259,6 +260,9 @@ TEST (PresetAttributes, ALinkToAFileNamedInAnotherEncodingIsLeftAloneWithItsReas
 {
     PresetFolder presets;
     const auto original = presets.root.getFullPathName().toStdString() + "/Voil\xe0.zylkrin";
+    // Removed through its bytes before the folder goes: the framework's listing takes names for UTF-8.
+    const auto removeOriginal = [] (const std::string* path) { ::unlink (path->c_str()); };
+    const std::unique_ptr<const std::string, decltype (removeOriginal)> removal (&original, removeOriginal);
     ASSERT_EQ (::rename (presets.pad().getFullPathName().toRawUTF8(), original.c_str()), 0);
     const auto link = presets.folder.getChildFile ("Linked.zylkrin");
     ASSERT_EQ (::symlink (original.c_str(), link.getFullPathName().toRawUTF8()), 0);

@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -273,6 +277,12 @@ TEST_F (PresetPopupMenu, LinkIntoAForeignNamedFolderIsFollowed)
 {
     makeTree ({ "a.zylkrin" });
     const auto elsewhere = home.get().getFullPathName().toStdString() + "/Voil\xe0";
+    // Removed through its bytes before the home folder goes: the framework's listing takes names for UTF-8.
+    const auto removeElsewhere = [] (const std::string* path) {
+        std::error_code ignored;
+        std::filesystem::remove_all (*path, ignored);
+    };
+    const std::unique_ptr<const std::string, decltype (removeElsewhere)> removal (&elsewhere, removeElsewhere);
     ASSERT_EQ (::mkdir (elsewhere.c_str(), 0755), 0);
     ASSERT_EQ (::mkdir ((elsewhere + "/Sub").c_str(), 0755), 0);
     ASSERT_TRUE (juce::File (home.get().getFullPathName() + "/x").replaceWithText ("x"));
