@@ -68,6 +68,12 @@ std::optional<juce::File> fileNamedBy (const std::string& path)
 }
 } // namespace
 
+bool LinkedFile::isLink (const juce::File& file)
+{
+    struct stat status = {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISLNK (status.st_mode);
+}
+
 std::optional<juce::File> LinkedFile::endOfLinks (const juce::File& file)
 {
     auto path = file.getFullPathName().toStdString();

@@ -19,5 +19,9 @@ public:
     // A loop of links ends the chain after maxHops; the last file named counts.
     static std::optional<juce::File> endOfLinks (const juce::File& file);
 
+    // True when the file is a symbolic link, dangling or not. The framework's own test reads the
+    // link's target into a string, which overruns its buffer for a target that is not UTF-8.
+    static bool isLink (const juce::File& file);
+
     static constexpr int maxHops = 40;
 };

@@ -30,7 +30,7 @@ juce::String PresetFileChanges::whyNameIsRefused (const juce::File& presetFile, 
     // case the "existing" target may be the preset itself, so any existing target refuses the rename.
     const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());
 
-    if (target.exists() || target.isSymbolicLink())
+    if (target.exists() || LinkedFile::isLink (target))
         return "a file of that name exists";
 
     return {};

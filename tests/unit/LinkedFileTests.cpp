@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,10 @@ TEST_P (LinkedFileEnd, IsTheFileTheSystemReaches)
     }
 
     const auto end = LinkedFile::endOfLinks (juce::File (base + "/" + GetParam().start));
+
+    // Removed through their bytes: the framework's removal reads each link's target into a string.
+    std::error_code ignored;
+    std::filesystem::remove_all (base, ignored);
 
     ASSERT_EQ (end.has_value(), GetParam().end.has_value());
     if (end)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of the browser's SAVE: renaming a preset without ever deleting or overwriting a file,
 // the attributes written for the edited fields, and the tags as the user typed them.
+#include "filesystem/LinkedFile.h"
 #include "presets/PresetFileChanges.h"
 #include "tests/unit/RefusedPresetNames.h"
 
@@ -260,11 +261,15 @@ TEST (PresetAttributes, ALinkToAFileNamedInAnotherEncodingIsLeftAloneWithItsReas
 {
     PresetFolder presets;
     const auto original = presets.root.getFullPathName().toStdString() + "/Voil\xe0.zylkrin";
-    // Removed through its bytes before the folder goes: the framework's listing takes names for UTF-8.
-    const auto removeOriginal = [] (const std::string* path) { ::unlink (path->c_str()); };
-    const std::unique_ptr<const std::string, decltype (removeOriginal)> removal (&original, removeOriginal);
-    ASSERT_EQ (::rename (presets.pad().getFullPathName().toRawUTF8(), original.c_str()), 0);
     const auto link = presets.folder.getChildFile ("Linked.zylkrin");
+    // The link and the original are removed through their bytes before the folder goes: the
+    // framework's removal takes names and link targets for UTF-8.
+    const auto removeBoth = [&link] (const std::string* path) {
+        ::unlink (link.getFullPathName().toRawUTF8());
+        ::unlink (path->c_str());
+    };
+    const std::unique_ptr<const std::string, decltype (removeBoth)> removal (&original, removeBoth);
+    ASSERT_EQ (::rename (presets.pad().getFullPathName().toRawUTF8(), original.c_str()), 0);
     ASSERT_EQ (::symlink (original.c_str(), link.getFullPathName().toRawUTF8()), 0);
 
     EXPECT_FALSE (PresetFileChanges::writeAttributes (link, { { "author", "New" } }));
@@ -278,5 +283,5 @@ TEST (PresetAttributes, ALinkToAFileNamedInAnotherEncodingIsLeftAloneWithItsReas
     std::ifstream originalStream (original, std::ios::binary);
     const std::string originalBytes ((std::istreambuf_iterator<char> (originalStream)), std::istreambuf_iterator<char>());
     EXPECT_EQ (juce::String (originalBytes), juce::String (presetText)) << "the original is as it was";
-    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_TRUE (LinkedFile::isLink (link));
 }

@@ -277,8 +277,11 @@ TEST_F (PresetPopupMenu, LinkIntoAForeignNamedFolderIsFollowed)
 {
     makeTree ({ "a.zylkrin" });
     const auto elsewhere = home.get().getFullPathName().toStdString() + "/Voil\xe0";
-    // Removed through its bytes before the home folder goes: the framework's listing takes names for UTF-8.
-    const auto removeElsewhere = [] (const std::string* path) {
+    // Removed through its bytes with the link before the home folder goes: the framework's removal
+    // takes names and link targets for UTF-8.
+    const auto linked = presetRoot().getChildFile ("Linked").getFullPathName().toStdString();
+    const auto removeElsewhere = [&linked] (const std::string* path) {
+        ::unlink (linked.c_str());
         std::error_code ignored;
         std::filesystem::remove_all (*path, ignored);
     };

@@ -10,9 +10,11 @@
 
 #include <dirent.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace
 {
@@ -59,6 +61,14 @@ std::set<std::string> namesIn (const std::string& folder)
 class ForeignEncodingTargetSessionTest : public PresetBarSessionTest
 {
 protected:
+    // Everything is removed through its bytes before the home folder goes: the framework's removal
+    // takes names and link targets for UTF-8.
+    ~ForeignEncodingTargetSessionTest() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (homeBytes(), ignored);
+    }
+
     std::string homeBytes() const { return home.getFolder().getFullPathName().toStdString(); }
 
     juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
@@ -118,7 +128,9 @@ TEST_P (ForeignEncodingTargetSessionTest, SaveThroughALinkToAForeignNamedFileWri
     EXPECT_EQ (namesIn (store), std::set<std::string> { "Voil\xe0.zylkrin" }) << "no file beside the original";
     EXPECT_EQ (readBytes (original), presetText (0.1)) << "the original is as it was";
     EXPECT_EQ (namesIn (link.getParentDirectory().getFullPathName().toStdString()), std::set<std::string> { "p.zylkrin" });
-    EXPECT_TRUE (link.isSymbolicLink()) << "the link is still a link";
+    struct stat linkStatus = {};
+    EXPECT_TRUE (::lstat (link.getFullPathName().toRawUTF8(), &linkStatus) == 0 && S_ISLNK (linkStatus.st_mode))
+        << "the link is still a link";
 
     // The message lies across the bottom of the table (296, 411, 305, 30), empty before the SAVE.
     const auto typed = snapshot ("typed.png"), saved = snapshot ("saved.png");
