@@ -6,16 +6,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <set>
+#include <map>
 #include <string>
-#include <system_error>
+#include <utility>
 
 namespace
 {
-namespace fs = std::filesystem;
+using FolderId = PresetFolderTree::FolderId;
 
 struct FolderEntry
 {
@@ -23,11 +23,15 @@ struct FolderEntry
     bool isDirectory;   // after following links
     bool isRegularFile; // after following links
     bool isLink;
+    std::optional<FolderId> folderId; // for a folder, after following links
 };
 
+FolderId idOf (const struct stat& status) { return { status.st_dev, status.st_ino }; }
+
 // Calls visit for every entry of the folder; an unreadable or missing folder has none. The entry's
-// type comes with the listing, so a plain file or folder costs no further system call; a link is
-// followed by a look-up relative to the open folder, whose cost does not grow with the folder's depth.
+// type comes with the listing, so a plain file costs no further system call; a folder's identity, and
+// where a link leads, come from a look-up relative to the open folder, whose cost does not grow with
+// the folder's depth.
 template <typename Visit>
 void forEachEntry (const juce::File& folder, Visit&& visit)
 {
@@ -43,14 +47,17 @@ void forEachEntry (const juce::File& folder, Visit&& visit)
         if (name == "." || name == "..")
             continue;
 
-        FolderEntry found { name, entry->d_type == DT_DIR, entry->d_type == DT_REG, entry->d_type == DT_LNK };
+        FolderEntry found { name, entry->d_type == DT_DIR, entry->d_type == DT_REG, entry->d_type == DT_LNK, {} };
 
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
         {
             struct stat target;
             const bool resolves = ::fstatat (::dirfd (listing), entry->d_name, &target, 0) == 0;
             found.isDirectory = resolves && S_ISDIR (target.st_mode);
             found.isRegularFile = resolves && S_ISREG (target.st_mode);
+
+            if (found.isDirectory)
+                found.folderId = idOf (target);
 
             struct stat itself;
             if (entry->d_type == DT_UNKNOWN)
@@ -62,6 +69,32 @@ void forEachEntry (const juce::File& folder, Visit&& visit)
     }
 
     ::closedir (listing);
+}
+
+// The folder and every folder above it where it really lies (its ".." chain, which the system takes
+// from the folder a link leads to), up to the root, whose ".." is itself.
+std::vector<FolderId> folderAndFoldersAbove (const juce::File& folder)
+{
+    constexpr size_t deepestChain = 4096;
+    std::vector<FolderId> chain;
+    int current = ::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat status;
+
+    while (current >= 0 && ::fstat (current, &status) == 0 && chain.size() < deepestChain)
+    {
+        if (! chain.empty() && chain.back() == idOf (status))
+            break; // the root's ".." is the root itself
+
+        chain.push_back (idOf (status));
+        const int parent = ::openat (current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close (current);
+        current = parent;
+    }
+
+    if (current >= 0)
+        ::close (current);
+
+    return chain;
 }
 } // namespace
 
@@ -77,17 +110,15 @@ PresetFolderTree::NameFilter PresetFolderTree::extensionFilter (const juce::Stri
 
 juce::Array<juce::File> PresetFolderTree::presetFilesIn (const juce::File& folder, const juce::String& extension)
 {
-    return listFolder (folder, {}, extensionFilter (extension)).files;
+    return listFolder (folder, extensionFilter (extension)).files;
 }
 
-PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder, const juce::String& folderRealPath,
-                                                        const NameFilter& acceptsFile)
+PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder, const NameFilter& acceptsFile)
 {
     const auto folderPrefix = juce::File::addTrailingSeparator (folder.getFullPathName());
-    const auto realPrefix = juce::File::addTrailingSeparator (folderRealPath);
     Listing listing;
     juce::Array<juce::File> folders;
-    std::set<juce::String> linkNames;
+    std::map<juce::String, std::pair<std::optional<FolderId>, bool>> folderIdsAndLinks;
 
     forEachEntry (folder, [&] (const FolderEntry& entry) {
         const auto name = FileSystemName::toString (entry.name);
@@ -98,9 +129,7 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
         if (entry.isDirectory)
         {
             folders.add (juce::File (folderPrefix + *name));
-
-            if (entry.isLink)
-                linkNames.insert (*name);
+            folderIdsAndLinks[*name] = { entry.folderId, entry.isLink };
         }
         else if (entry.isRegularFile && acceptsFile (*name))
         {
@@ -114,39 +143,44 @@ PresetFolderTree::Listing PresetFolderTree::listFolder (const juce::File& folder
 
     for (const auto& subfolder : folders)
     {
-        // A folder that is no link lies in its parent's real folder (when that one is known).
-        const auto name = subfolder.getFileName();
-        const bool isLink = linkNames.count (name) > 0;
-        const auto realPath = isLink || folderRealPath.isEmpty() ? realPathOf (subfolder) : realPrefix + name;
-        listing.subfolders.push_back ({ subfolder, realPath, isLink });
+        const auto& [id, isLink] = folderIdsAndLinks[subfolder.getFileName()];
+        listing.subfolders.push_back ({ subfolder, id, isLink });
     }
 
     return listing;
 }
 
-juce::String PresetFolderTree::realPathOf (const juce::File& folder)
+std::optional<PresetFolderTree::FolderId> PresetFolderTree::idOf (const juce::File& folder)
 {
-    std::error_code error;
-    const auto real = fs::canonical (folder.getFullPathName().toStdString(), error);
+    struct stat status;
 
-    if (error)
-        return {};
+    if (::stat (folder.getFullPathName().toRawUTF8(), &status) != 0 || ! S_ISDIR (status.st_mode))
+        return std::nullopt;
 
-    // A real path through a folder whose name is not UTF-8 cannot be compared; it counts as unresolved.
-    return FileSystemName::toString (real.native()).value_or (juce::String());
+    return ::idOf (status);
 }
 
 PresetFolderTree::WalkPath PresetFolderTree::startWalkAt (const juce::File& top)
 {
-    const auto topRealPath = realPathOf (top);
-    return { juce::StringArray { topRealPath }, { topRealPath } };
+    WalkPath walk;
+
+    if (const auto id = idOf (top))
+    {
+        const auto chain = folderAndFoldersAbove (top);
+        walk.folders.push_back (*id);
+        walk.insideOrAbove.insert (chain.begin(), chain.end());
+        walk.addedAbove.push_back (chain);
+        walk.read.insert (*id);
+    }
+
+    return walk;
 }
 
 void PresetFolderTree::claimSubfolders (std::vector<Subfolder>& subfolders, WalkPath& walk)
 {
     for (auto& subfolder : subfolders)
-        if (! subfolder.isLink && subfolder.realPath.isNotEmpty())
-            subfolder.claimed = walk.read.insert (subfolder.realPath).second;
+        if (! subfolder.isLink && subfolder.id)
+            subfolder.claimed = walk.read.insert (*subfolder.id).second;
 }
 
 bool PresetFolderTree::mayEnter (const Subfolder& subfolder, const WalkPath& walk)
@@ -155,26 +189,32 @@ bool PresetFolderTree::mayEnter (const Subfolder& subfolder, const WalkPath& wal
         return subfolder.claimed;
 
     // A link that cannot be resolved could lead anywhere, also back into the walk; one whose target the
-    // walk has read, or left to be read where it lies, would list its presets a second time.
-    if (subfolder.realPath.isEmpty() || walk.read.count (subfolder.realPath) > 0)
-        return false;
-
-    const auto targetAsParent = juce::File::addTrailingSeparator (subfolder.realPath);
-
-    for (const auto& inside : walk.folders)
-        if (inside.startsWith (targetAsParent))
-            return false;
-
-    return true;
+    // walk has read, or left to be read where it lies, would list its presets a second time; one to a
+    // folder that holds the walk's folders (such as "/") would lead back into the walk.
+    return subfolder.id && walk.read.count (*subfolder.id) == 0 && walk.insideOrAbove.count (*subfolder.id) == 0;
 }
 
 void PresetFolderTree::enter (WalkPath& walk, const Subfolder& subfolder)
 {
-    walk.folders.add (subfolder.realPath);
-    walk.read.insert (subfolder.realPath);
+    jassert (subfolder.id);
+
+    // A folder that is no link lies in the folder the walk is in, whose chain the walk holds already.
+    auto added = subfolder.isLink ? folderAndFoldersAbove (subfolder.folder) : std::vector<FolderId> { *subfolder.id };
+    walk.insideOrAbove.insert (added.begin(), added.end());
+    walk.addedAbove.push_back (std::move (added));
+    walk.folders.push_back (*subfolder.id);
+    walk.read.insert (*subfolder.id);
 }
 
-void PresetFolderTree::leave (WalkPath& walk) { walk.folders.remove (walk.folders.size() - 1); }
+void PresetFolderTree::leave (WalkPath& walk)
+{
+    for (const auto& id : walk.addedAbove.back())
+        if (const auto found = walk.insideOrAbove.find (id); found != walk.insideOrAbove.end())
+            walk.insideOrAbove.erase (found);
+
+    walk.addedAbove.pop_back();
+    walk.folders.pop_back();
+}
 
 void PresetFolderTree::sortNaturally (juce::Array<juce::File>& files, const juce::File& folder)
 {
@@ -214,7 +254,7 @@ void PresetFolderTree::walk (const juce::File& top, const NameFilter& acceptsFil
     walkBelow (top, acceptsFile, limits, visit, walkPath, listings);
 }
 
-// walkPath's folders end with the folder's own real path. Returns false once the walk is to end.
+// walkPath's folders end with the folder's own. Returns false once the walk is to end.
 bool PresetFolderTree::walkBelow (const juce::File& folder, const NameFilter& acceptsFile, const WalkLimits& limits,
                                   const FilesVisitor& visit, WalkPath& walkPath, int& listings)
 {
@@ -222,7 +262,7 @@ bool PresetFolderTree::walkBelow (const juce::File& folder, const NameFilter& ac
         return false;
 
     ++listings;
-    auto listing = listFolder (folder, walkPath.folders[walkPath.folders.size() - 1], acceptsFile);
+    auto listing = listFolder (folder, acceptsFile);
 
     if (! visit (listing.files))
         return false;

@@ -5,8 +5,11 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
+
+#include <sys/types.h>
 
 // Reading the preset folder tree: the one walk behind the preset menu, the preset bar's arrows, the
 // browser's scan and the start-up preset. Listings are in one natural order (full paths, runs of digits
@@ -14,9 +17,9 @@
 // file whose name ends in "." + the extension in any letter case, so the menu, the arrows and the
 // browser agree on which files are presets and in which order. Only regular files count, so a pipe or a
 // device named like a preset can never block a load. Symbolic links are followed, but a walk reads each
-// real folder once: a folder link is not followed when the walk has read its target already, or is to
-// read it where it lies (a sibling of the link), or when it leads back above the walk's folders (such
-// as "/" or the home folder). A looping tree, or links
+// real folder (known by its device and inode numbers) once: a folder link is not followed when the walk
+// has read its target already, or is to read it where it lies (a sibling of the link), or when it leads
+// back above the walk's folders (such as "/" or the home folder). A looping tree, or links
 // that reach one folder by many paths, is therefore read once, and every preset is listed once. A walk
 // on the host's or the message thread lists at most `maxFolderListings` folders, so a huge tree, or a
 // link into one, costs a bounded time. A name that is not well-formed UTF-8 cannot become a path string
@@ -29,21 +32,38 @@ public:
     // For a walk on a worker thread, which may read the whole tree.
     static constexpr int unlimitedFolderListings = INT_MAX;
 
+    // A folder as the system knows it, whatever path leads there: its device and inode numbers. No
+    // path string is needed (a real path through a folder named in another encoding has none), and a
+    // folder bound into the tree a second time is the folder it is.
+    struct FolderId
+    {
+        dev_t device;
+        ino_t inode;
+
+        bool operator<(const FolderId& other) const
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+        bool operator== (const FolderId& other) const { return device == other.device && inode == other.inode; }
+    };
+
     // A subfolder as a walk reaches it.
     struct Subfolder
     {
         juce::File folder;
-        juce::String realPath; // every link resolved; empty when it cannot be resolved
+        std::optional<FolderId> id; // of the folder a link leads to; none when it cannot be read
         bool isLink;
         bool claimed = false; // a folder that is no link, left for this walk to read here (see claimSubfolders)
     };
 
-    // Where one walk stands: the real paths of the folders it is inside, from the top folder down, and
-    // those of every folder it has read or claimed.
+    // Where one walk stands: the folders it is inside, from the top folder down, every folder that
+    // contains one of them, and every folder it has read or claimed.
     struct WalkPath
     {
-        juce::StringArray folders;
-        std::set<juce::String> read;
+        std::vector<FolderId> folders;
+        std::multiset<FolderId> insideOrAbove;
+        std::vector<std::vector<FolderId>> addedAbove; // per folder entered, what it added to insideOrAbove
+        std::set<FolderId> read;
     };
 
     // Decides by its name whether a regular file is one the walk is looking for.
@@ -74,14 +94,13 @@ public:
     // Accepts the names that end in "." + the extension, in any letter case, as when a preset is saved.
     static NameFilter extensionFilter (const juce::String& extension);
 
-    // The folder's accepted files and its subfolders from a single reading; folderRealPath is the
-    // folder's own real path.
-    static Listing listFolder (const juce::File& folder, const juce::String& folderRealPath, const NameFilter& acceptsFile);
+    // The folder's accepted files and its subfolders from a single reading.
+    static Listing listFolder (const juce::File& folder, const NameFilter& acceptsFile);
 
     // Walks the tree below top depth-first in natural order, handing visit the accepted files of each
     // folder it reads (a folder's files before its subfolders), within the limits. The cost is linear
-    // in the number of real folders: each is read once, and a folder that is no link gets its real path
-    // from its parent's, so only links are resolved on the disk.
+    // in the number of real folders: each is read once, and its identity comes from one look-up
+    // relative to its open parent; only where a link leads, the folders above its target are looked up.
     static void walk (const juce::File& top, const NameFilter& acceptsFile, const WalkLimits& limits,
                       const FilesVisitor& visit);
 
@@ -89,7 +108,8 @@ public:
     // budget; File() when there is none.
     static juce::File firstFileNamed (const juce::File& top, const juce::String& fileName);
 
-    static juce::String realPathOf (const juce::File& folder);
+    // The folder's identity, or nothing when it cannot be looked up.
+    static std::optional<FolderId> idOf (const juce::File& folder);
 
     // A walk that starts at the top folder, which counts as read.
     static WalkPath startWalkAt (const juce::File& top);
@@ -100,8 +120,8 @@ public:
     static void claimSubfolders (std::vector<Subfolder>& subfolders, WalkPath& walk);
 
     // True when the walk may descend into the subfolder: one that is no link when it was claimed; a
-    // link when the walk has neither read nor claimed its target and the target contains none of the
-    // walk's folders (a link to "/" would otherwise lead back into the walk).
+    // link when the walk has neither read nor claimed its target and the target neither is nor contains
+    // one of the walk's folders (a link to "/" would otherwise lead back into the walk).
     static bool mayEnter (const Subfolder& subfolder, const WalkPath& walk);
 
     // Descends into the subfolder (which the walk reads next) and comes back out of it.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/FavoritesFile.h"
 
+#include "filesystem/AtomicFileWriter.h"
+#include "filesystem/LinkedFile.h"
 #include "presets/PresetFileChanges.h"
 #include "presets/PresetFileFinder.h"
-#include "processor/PresetFileFormat.h"
 #include "processor/SafeXmlParser.h"
 
 std::vector<FavoritesFile::Entry> FavoritesFile::parse (const std::string& content)
@@ -158,7 +159,7 @@ juce::String FavoritesFile::update (const juce::File& file, const Change& change
     if (file.exists() && ! PresetFileChanges::mayWrite (file))
         return "is read-only";
 
-    if (! PresetFileFormat::replaceFileBytes (file, edited.data(), edited.size()))
+    if (! AtomicFileWriter::replaceFileBytes (file, edited.data(), edited.size()))
         return whyNotWritten (file);
 
     return {};
@@ -167,7 +168,12 @@ juce::String FavoritesFile::update (const juce::File& file, const Change& change
 juce::String FavoritesFile::whyNotWritten (const juce::File& file)
 {
     // The new content goes into a file beside the one the link names, then takes its place.
-    const auto folder = PresetFileFormat::linkedFileOf (file).getParentDirectory();
+    const auto linked = LinkedFile::endOfLinks (file);
+
+    if (! linked)
+        return "links to a file whose name is not UTF-8";
+
+    const auto folder = linked->getParentDirectory();
 
     if (! folder.isDirectory())
         return "is in a folder that no longer exists";

@@ -22,8 +22,7 @@ void PopupMenuPresets::addFolderToMenu (juce::PopupMenu& menu, std::map<int, juc
     if (callCounter++ >= PresetFolderTree::maxFolderListings)
         return;
 
-    auto listing = PresetFolderTree::listFolder (folder, walk.folders[walk.folders.size() - 1],
-                                                 PresetFolderTree::extensionFilter (extension));
+    auto listing = PresetFolderTree::listFolder (folder, PresetFolderTree::extensionFilter (extension));
     addPresetItems (menu, itemPaths, listing.files, currentPath, itemCounter);
     PresetFolderTree::claimSubfolders (listing.subfolders, walk);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetFileChanges.h"
 
+#include "filesystem/LinkedFile.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
@@ -36,7 +37,7 @@ juce::String PresetFileChanges::whyNameIsRefused (const juce::File& presetFile, 
     // case the "existing" target may be the preset itself, so any existing target refuses the rename.
     const auto target = presetFile.getSiblingFile (name + presetFile.getFileExtension());
 
-    if (target.exists() || target.isSymbolicLink())
+    if (target.exists() || LinkedFile::isLink (target))
         return "a file of that name exists";
 
     return {};
@@ -114,6 +115,9 @@ juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
 
     if (! mayWrite (presetFile))
         return "it is read-only";
+
+    if (! LinkedFile::endOfLinks (presetFile))
+        return "it links to a file whose name is not UTF-8";
 
     if (PresetFileFormat::readFile (presetFile) == nullptr)
         return "it is not a preset file";

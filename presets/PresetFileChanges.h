@@ -38,7 +38,8 @@ public:
 
     // Sets the attributes on the file's document element and writes the file back in the preset text
     // form, also when there are none. A file that yields no element, or that is marked read-only, is
-    // left alone (returns false), as is one that cannot be written.
+    // left alone (returns false), as is one that cannot be written or that links to a file whose
+    // name is not UTF-8.
     static bool writeAttributes (const juce::File& presetFile, const std::vector<Attribute>& attributes);
 
     // Why the preset file cannot be loaded, in a few words for the user, or an empty text when it

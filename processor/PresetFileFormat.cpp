@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/PresetFileFormat.h"
 
+#include "filesystem/AtomicFileWriter.h"
 #include "processor/SafeXmlParser.h"
 
 #include <cmath>
@@ -16,46 +17,7 @@ bool PresetFileFormat::writeFile (const juce::XmlElement& element, const juce::F
     if (target == juce::File())
         return false;
 
-    return replaceFileText (target, toFileText (element), "\r\n");
-}
-
-// A preset linked into several folders (a shared original) is edited where it lives; replacing the
-// link by a file of its own would leave the original, and every other link to it, as it was.
-juce::File PresetFileFormat::linkedFileOf (const juce::File& target)
-{
-    auto file = target;
-
-    // A loop of links ends the walk; the last file named is then written and the loop broken.
-    for (int hops = 0; hops < 40 && file.isSymbolicLink(); ++hops)
-        file = file.getLinkedTarget();
-
-    return file;
-}
-
-bool PresetFileFormat::replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed)
-{
-    // The text goes into a hidden file beside the target, which then replaces the target, so that a
-    // failed write never leaves half a file. The target is replaced only once the text is written:
-    // File::replaceWithText would try it also after a failed write, and assert, for a failure that
-    // users do meet (a folder they cannot write to).
-    const juce::TemporaryFile temporary (linkedFileOf (target), juce::TemporaryFile::useHiddenFile);
-    return temporary.getFile().appendText (text, false, false, lineFeed) && temporary.overwriteTargetFileWithTemporary();
-}
-
-bool PresetFileFormat::replaceFileBytes (const juce::File& target, const void* data, std::size_t numBytes)
-{
-    // Written through a stream of its own: the framework's replaceWithData deletes the file for no
-    // bytes and, like replaceWithText, asserts after a failed write (a preset folder that has gone);
-    // File::create would make the missing folders again.
-    const juce::TemporaryFile temporary (linkedFileOf (target), juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        written = stream.openedOk() && stream.write (data, numBytes);
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-    return written && temporary.overwriteTargetFileWithTemporary();
+    return AtomicFileWriter::replaceFileText (target, toFileText (element), "\r\n");
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileFormat::readFile (const juce::File& file)

@@ -15,17 +15,6 @@ public:
     // Header, line wrap 60, "\r\n" line ends, through a hidden temporary file that then replaces the target.
     static bool writeFile (const juce::XmlElement& element, const juce::File& target);
 
-    // Replaces the target's content with the text, line feeds turned into lineFeed (nullptr: as they
-    // are), through a hidden file beside it; false, with the target untouched, where that fails.
-    // A target that is a symbolic link keeps it: the file the link names is replaced.
-    static bool replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed);
-
-    // The same for bytes that are written as they are; a link keeps it too.
-    static bool replaceFileBytes (const juce::File& target, const void* data, std::size_t numBytes);
-
-    // The file a chain of symbolic links ends at (the file itself when it is no link): the one the
-    // replacements write.
-    static juce::File linkedFileOf (const juce::File& target);
     static juce::String toFileText (const juce::XmlElement& element);
 
     // The file's document element, or null when the file is missing, unreadable or not XML.

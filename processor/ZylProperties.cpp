@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ZylProperties.h"
 
-#include "processor/HandedOverPaths.h"
+#include "filesystem/HandedOverPaths.h"
 
 ZylProperties::ZylProperties()
     : ZylPropertiesBase (getOwnBinaryFolder(), HandedOverPaths::ownFileIsWellFormed())

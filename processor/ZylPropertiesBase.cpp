@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "processor/ZylPropertiesBase.h"
 
-#include "processor/HandedOverPaths.h"
+#include "filesystem/AtomicFileWriter.h"
+#include "filesystem/HandedOverPaths.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/SafeXmlParser.h"
 #include "processor/ZylConstants.h"
@@ -9,9 +10,11 @@
 #include "BinaryData.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -31,7 +34,7 @@ ZylPropertiesBase::ZylPropertiesBase (const juce::File& pluginFolderToUse, bool 
       factoryBankData (BinaryData::factory_zylkrin_zylkrinAll),
       factoryBankSize (BinaryData::factory_zylkrin_zylkrinAllSize),
       pluginFolder (pluginFolderToUse),
-      systemPathsAreWellFormed (pluginPathIsWellFormed && HandedOverPaths::homeFolderIsWellFormed())
+      systemPathsAreWellFormed (pluginPathIsWellFormed && HandedOverPaths::homeFolderIsUsable())
 {
     applicationProperties.setStorageParameters (settingsOptions);
     replaceUnusableSpecialPresetsDirectory();
@@ -86,7 +89,13 @@ bool ZylPropertiesBase::mayBeRead (const juce::File& settingsFile)
     if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
         return true; // absent (or out of reach, which the framework finds the same way)
 
-    return S_ISREG (status.st_mode) && status.st_size <= maximumSettingsFileSize;
+    if (! S_ISREG (status.st_mode) || status.st_size > maximumSettingsFileSize)
+        return false;
+
+    // The framework's reader recurses once per level of nesting: elements nested thousands deep, which
+    // fit in the size limit, would overflow a thread's stack. The settings hold plain values.
+    const auto text = SafeXmlParser::loadFileAsText (settingsFile);
+    return text.isEmpty() || SafeXmlParser::isSafeToParse (text);
 }
 
 juce::PropertiesFile* ZylPropertiesBase::openSettings()
@@ -103,13 +112,95 @@ void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& va
 {
     if (auto* settings = openSettings())
     {
-        // Every instance in the process keeps its own copy of the settings, and a save writes the whole
-        // copy: without the file's current state it would undo what other instances stored since.
+        // Every instance in the process keeps its own copy of the settings, which is read again before
+        // the file is written, so that what other instances stored since counts.
         const juce::ScopedLock lock (settings->getLock());
         settings->reload();
-        settings->setValue (key, value);
-        settings->saveIfNeeded();
+
+        if (settings->getValue (key) == value.toString() && settings->containsKey (key))
+            return;
+
+        const auto file = settingsOptions.getDefaultFile();
+
+        if (! mayBeWritten (file))
+            return;
+
+        const auto text = settingsTextWith (file, settings->getAllProperties(), key, value);
+        const auto bytes = text.toRawUTF8();
+        const auto numBytes = text.getNumBytesAsUTF8();
+
+        // What is written must be read again: a file over the limit would be ignored from then on.
+        if ((juce::int64) numBytes > maximumSettingsFileSize || ! file.getParentDirectory().createDirectory())
+            return;
+
+        // The copy is read again rather than set: a value set in it would be saved by the framework,
+        // which writes values that look like XML as indented elements (one nested deep grows by the
+        // square of its depth) and replaces a file its owner marked read-only.
+        if (AtomicFileWriter::replaceFileBytes (file, bytes, numBytes))
+            settings->reload();
     }
+}
+
+bool ZylPropertiesBase::mayBeWritten (const juce::File& settingsFile)
+{
+    // A write replaces the file through a temporary one, which the folder allows even for a file
+    // marked read-only: the mark is the owner's word that it stays as it is (also for root).
+    struct stat status = {};
+
+    if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
+        return true;
+
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access (settingsFile.getFullPathName().toRawUTF8(), W_OK) == 0;
+}
+
+juce::String ZylPropertiesBase::settingsTextWith (const juce::File& settingsFile, const juce::StringPairArray& read,
+                                                  const juce::String& key, const juce::var& value)
+{
+    // Every other entry goes back as it was read, on one line: written with the framework's
+    // indentation, an entry nested thousands deep would grow by the square of its depth.
+    const auto document = juce::parseXMLIfTagMatches (settingsFile, "PROPERTIES");
+    const auto singleLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    juce::XmlElement entry ("VALUE");
+    entry.setAttribute ("name", key);
+    entry.setAttribute ("val", value.toString());
+    const auto newEntry = "  " + entry.toString (singleLine) + "\n";
+
+    juce::String entries;
+    bool replaced = false;
+
+    if (document != nullptr)
+    {
+        for (auto* child : document->getChildIterator())
+        {
+            const bool isTheKey = child->hasTagName ("VALUE") && child->getStringAttribute ("name").equalsIgnoreCase (key);
+
+            if (! isTheKey)
+                entries << "  " << child->toString (singleLine) << "\n";
+            else if (! std::exchange (replaced, true))
+                entries << newEntry;
+        }
+    }
+
+    else
+    {
+        // A file in the framework's binary form, say: what was read of it goes back as plain values.
+        for (const auto& readKey : read.getAllKeys())
+        {
+            if (readKey.equalsIgnoreCase (key))
+                continue;
+
+            juce::XmlElement other ("VALUE");
+            other.setAttribute ("name", readKey);
+            other.setAttribute ("val", read[readKey]);
+            entries << "  " << other.toString (singleLine) << "\n";
+        }
+    }
+
+    if (! replaced)
+        entries << newEntry;
+
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n" + entries + "</PROPERTIES>\n";
 }
 
 juce::String ZylPropertiesBase::getProperty (juce::String key, juce::String defaultValue)

@@ -11,8 +11,9 @@ public:
     // pluginFolder: the folder holding the plug-in's own shared object; a folder ZYL-Krin/presets
     // beside it takes precedence over every other preset folder. pluginPathIsWellFormed: false when
     // the system named that folder in bytes that are not UTF-8, so that pluginFolder is another one.
-    // With such a path, or a home folder like it, the settings and the preset folder are left alone
-    // altogether: nothing is read from or written below a folder that is not the user's.
+    // With such a path, or a home folder like it (or one that is empty or relative), the settings and
+    // the preset folder are left alone altogether: nothing is read from or written below a folder that
+    // is not the user's.
     ZylPropertiesBase (const juce::File& pluginFolder, bool pluginPathIsWellFormed);
     virtual ~ZylPropertiesBase();
 
@@ -24,7 +25,9 @@ public:
     juce::String addPresetSubFolder (juce::String path);
 
     // Stores value under key and writes the settings file at once if that changed it. Every store of
-    // the plug-in goes through here.
+    // the plug-in goes through here. The file keeps every other entry as it was read, and the key's
+    // value goes in as a plain value; a file its owner marked read-only, or one that would come out
+    // over maximumSettingsFileSize, is left as it is (the value is then not stored).
     void storeValue (const juce::String& key, const juce::var& value);
 
     // The value stored under key as the file holds it now (another instance may have stored it since),
@@ -50,6 +53,11 @@ private:
     static juce::PropertiesFile::Options makeSettingsOptions();
     juce::PropertiesFile* openSettings();
     static bool mayBeRead (const juce::File& settingsFile);
+    static bool mayBeWritten (const juce::File& settingsFile);
+    // The settings file's text with the value under key: the file's other entries as it holds them, or
+    // (when it holds no XML) the entries read from it.
+    static juce::String settingsTextWith (const juce::File& settingsFile, const juce::StringPairArray& read,
+                                          const juce::String& key, const juce::var& value);
     void replaceUnusableSpecialPresetsDirectory();
     juce::String getUserChosenPresetDirectory();
     juce::String getSettingsFolderPresetDirectory();

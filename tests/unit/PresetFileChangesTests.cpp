@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of the browser's SAVE: renaming a preset without ever deleting or overwriting a file,
 // the attributes written for the edited fields, and the tags as the user typed them.
+#include "filesystem/LinkedFile.h"
 #include "presets/PresetFileChanges.h"
 #include "tests/unit/RefusedPresetNames.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -260,4 +268,35 @@ TEST (PresetAttributes, AreWrittenIntoTheFileALinkNames)
     const auto original = juce::parseXML (presets.pad());
     ASSERT_NE (original, nullptr);
     EXPECT_EQ (original->getStringAttribute ("author"), "New");
+}
+
+// A link to a file named in Latin-1 ("Voil\xe0"): no path string names that file, so nothing is
+// written (a file of a name that only looks like it least of all), and the user learns why.
+TEST (PresetAttributes, ALinkToAFileNamedInAnotherEncodingIsLeftAloneWithItsReason)
+{
+    PresetFolder presets;
+    const auto original = presets.root.getFullPathName().toStdString() + "/Voil\xe0.zylkrin";
+    const auto link = presets.folder.getChildFile ("Linked.zylkrin");
+    // The link and the original are removed through their bytes before the folder goes: the
+    // framework's removal takes names and link targets for UTF-8.
+    const auto removeBoth = [&link] (const std::string* path) {
+        ::unlink (link.getFullPathName().toRawUTF8());
+        ::unlink (path->c_str());
+    };
+    const std::unique_ptr<const std::string, decltype (removeBoth)> removal (&original, removeBoth);
+    ASSERT_EQ (::rename (presets.pad().getFullPathName().toRawUTF8(), original.c_str()), 0);
+    ASSERT_EQ (::symlink (original.c_str(), link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_FALSE (PresetFileChanges::writeAttributes (link, { { "author", "New" } }));
+
+    EXPECT_EQ (PresetFileChanges::whyNotWritten (link), "it links to a file whose name is not UTF-8");
+    std::set<std::string> namesBeside;
+    for (const auto& entry : std::filesystem::directory_iterator (presets.root.getFullPathName().toStdString()))
+        namesBeside.insert (entry.path().filename().native());
+
+    EXPECT_EQ (namesBeside, (std::set<std::string> { "Bank", "Voil\xe0.zylkrin" })) << "a file beside the original";
+    std::ifstream originalStream (original, std::ios::binary);
+    const std::string originalBytes ((std::istreambuf_iterator<char> (originalStream)), std::istreambuf_iterator<char>());
+    EXPECT_EQ (juce::String (originalBytes), juce::String (presetText)) << "the original is as it was";
+    EXPECT_TRUE (LinkedFile::isLink (link));
 }

@@ -276,10 +276,9 @@ TEST_F (StartUpSearchBudget, TheThousandAndFirstSubfolderIsNot)
     EXPECT_EQ (processor->getProgramFullPath(), "");
 }
 
-// What keeps a walk linear in the tree: a folder that is no link gets its real path from its parent's
-// without a look at the disk (which would resolve every level of the path again); only a link is
-// resolved. The parent's real path given here is made up, so any look at the disk would show.
-TEST (PresetFolderListing, OnlyALinkIsResolvedOnTheDisk)
+// The listing knows each subfolder as the folder it is, a link by the folder it leads to, without a
+// path string for either.
+TEST (PresetFolderListing, EachSubfolderIsKnownByTheFolderItIs)
 {
     ScopedTestHome home;
     const auto folder = home.get().getChildFile ("top");
@@ -287,14 +286,15 @@ TEST (PresetFolderListing, OnlyALinkIsResolvedOnTheDisk)
     ASSERT_TRUE (home.get().getChildFile ("elsewhere").createDirectory());
     ASSERT_TRUE (home.get().getChildFile ("elsewhere").createSymbolicLink (folder.getChildFile ("Linked"), true));
 
-    const auto listing = PresetFolderTree::listFolder (folder, "/made/up", [] (const juce::String&) { return true; });
+    const auto listing = PresetFolderTree::listFolder (folder, [] (const juce::String&) { return true; });
 
     ASSERT_EQ (listing.subfolders.size(), 2u);
     EXPECT_EQ (listing.subfolders[0].folder.getFileName(), "Linked");
     EXPECT_TRUE (listing.subfolders[0].isLink);
-    EXPECT_EQ (listing.subfolders[0].realPath, PresetFolderTree::realPathOf (home.get().getChildFile ("elsewhere")));
+    EXPECT_TRUE (listing.subfolders[0].id == PresetFolderTree::idOf (home.get().getChildFile ("elsewhere")));
     EXPECT_FALSE (listing.subfolders[1].isLink);
-    EXPECT_EQ (listing.subfolders[1].realPath, "/made/up/Plain");
+    EXPECT_TRUE (listing.subfolders[1].id == PresetFolderTree::idOf (folder.getChildFile ("Plain")));
+    EXPECT_TRUE (listing.subfolders[1].id.has_value());
 }
 
 // 1000 nested folders with a preset each: the browser's scan lists every one.

@@ -15,6 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -265,6 +269,30 @@ TEST_F (PresetPopupMenu, LinkOutOfTheTreeIsFollowed)
 
     EXPECT_EQ (menuText(), header + "|100:a|Linked{Sub{101:e}}");
     EXPECT_EQ (menu.itemPaths[101], path ("Linked/Sub/e.zylkrin"));
+}
+
+// A link whose target lies in a folder named in Latin-1 ("Voil\xe0"): the folders are known without a
+// path string, so the link and the folders below its target are read.
+TEST_F (PresetPopupMenu, LinkIntoAForeignNamedFolderIsFollowed)
+{
+    makeTree ({ "a.zylkrin" });
+    const auto elsewhere = home.get().getFullPathName().toStdString() + "/Voil\xe0";
+    // Removed through its bytes with the link before the home folder goes: the framework's removal
+    // takes names and link targets for UTF-8.
+    const auto linked = presetRoot().getChildFile ("Linked").getFullPathName().toStdString();
+    const auto removeElsewhere = [&linked] (const std::string* path) {
+        ::unlink (linked.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all (*path, ignored);
+    };
+    const std::unique_ptr<const std::string, decltype (removeElsewhere)> removal (&elsewhere, removeElsewhere);
+    ASSERT_EQ (::mkdir (elsewhere.c_str(), 0755), 0);
+    ASSERT_EQ (::mkdir ((elsewhere + "/Sub").c_str(), 0755), 0);
+    ASSERT_TRUE (juce::File (home.get().getFullPathName() + "/x").replaceWithText ("x"));
+    ASSERT_EQ (::rename ((home.get().getFullPathName() + "/x").toRawUTF8(), (elsewhere + "/Sub/e.zylkrin").c_str()), 0);
+    ASSERT_EQ (::symlink (elsewhere.c_str(), presetRoot().getChildFile ("Linked").getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (menuText(), header + "|100:a|Linked{Sub{101:e}}");
 }
 
 TEST_F (PresetPopupMenu, VeryLongNamesAreListedAndLoaded)

@@ -8,8 +8,10 @@
 class HandedOverPaths
 {
 public:
-    // True when the home folder's path, as the framework reads it, is well-formed UTF-8.
-    static bool homeFolderIsWellFormed();
+    // True when the home folder's path, as the framework reads it, is absolute and well-formed UTF-8.
+    // The framework puts an empty one in place of "~", so that the settings would go to "/.orvumark",
+    // and a relative one below whatever folder the host was started in.
+    static bool homeFolderIsUsable();
 
     // True when the path of the library holding this code (as the dynamic loader knows it, with the
     // working folder before a relative one and the link's target after a link) is well-formed UTF-8.
@@ -17,4 +19,7 @@ public:
 
     // True for bytes that a string holds as they are (the check the folder walks use).
     static bool isWellFormed (const char* path);
+
+    // True for a well-formed path that starts at the root.
+    static bool isAbsoluteAndWellFormed (const char* path);
 };

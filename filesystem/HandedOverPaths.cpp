@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "processor/HandedOverPaths.h"
+#include "filesystem/HandedOverPaths.h"
 
 #include "filesystem/FileSystemName.h"
 
@@ -18,16 +18,21 @@ bool HandedOverPaths::isWellFormed (const char* path)
     return path != nullptr && FileSystemName::isWellFormedUtf8 (path, std::strlen (path));
 }
 
-bool HandedOverPaths::homeFolderIsWellFormed()
+bool HandedOverPaths::isAbsoluteAndWellFormed (const char* path)
 {
-    // The framework's own order: HOME when it is set, the user database otherwise.
+    return isWellFormed (path) && path[0] == '/';
+}
+
+bool HandedOverPaths::homeFolderIsUsable()
+{
+    // The framework's own order: HOME when it is set (also when empty), the user database otherwise.
     if (const char* home = std::getenv ("HOME"))
-        return isWellFormed (home);
+        return isAbsoluteAndWellFormed (home);
 
     if (const auto* user = getpwuid (getuid()))
-        return isWellFormed (user->pw_dir);
+        return isAbsoluteAndWellFormed (user->pw_dir);
 
-    return true; // no home folder at all: the framework's path is empty, and nothing goes below it
+    return false; // no home folder at all: the framework's path is empty, which means the root
 }
 
 bool HandedOverPaths::ownFileIsWellFormed()
