@@ -97,24 +97,12 @@ juce::StringArray MessageLineText::wrap (const juce::String& text, const juce::F
     return rows;
 }
 
-juce::String MessageLineText::pieceCutToFit (const juce::String& piece, const juce::Font& font, float width)
-{
-    if (ElidedText::fits (piece, font, width) || ! piece.containsChar ('"'))
-        return piece;
-
-    const int kept = ElidedText::largestFittingCount (piece.length(), [&] (int count) {
-        return ElidedText::fits (ElidedText::withQuotedPartsCut (piece, count), font, width);
-    });
-
-    return ElidedText::withQuotedPartsCut (piece, kept);
-}
-
 juce::String MessageLineText::withWideNamesCut (const juce::String& text, const juce::Font& font, float width)
 {
     juce::StringArray pieces;
 
     for (const auto& piece : piecesOf (text))
-        pieces.add (pieceCutToFit (piece, font, width));
+        pieces.add (ElidedText::cutQuotedInMiddle (piece, font, width));
 
     return pieces.joinIntoString (" ");
 }

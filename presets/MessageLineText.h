@@ -34,7 +34,6 @@ private:
     static juce::StringArray piecesOf (const juce::String& text);
     // Every quoted name whose piece is wider than a row, cut in its middle until its piece fits.
     static juce::String withWideNamesCut (const juce::String& text, const juce::Font& font, float width);
-    static juce::String pieceCutToFit (const juce::String& piece, const juce::Font& font, float width);
     // The first rows of the text with its rest cut off at the end of the last of them.
     static juce::StringArray firstRowsOf (const juce::String& text, const juce::Font& font, float width);
 };
