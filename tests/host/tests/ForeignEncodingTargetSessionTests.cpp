@@ -3,6 +3,7 @@
 // archive from an older system unpacks them, through the built plug-ins: a preset folder that is a
 // link into such a folder, and a preset that is a link to such a file. The link's own name is UTF-8,
 // so the user sees it and works with it; only where it leads has no name a string can hold.
+#include "BrowserPlaces.h"
 #include "EditorSessionFixtures.h"
 
 #include <sys/stat.h>
@@ -19,11 +20,6 @@
 namespace
 {
 const std::string previousArrow = "27,19";
-const std::string browserIcon = "306,18";
-const std::string authorField = "200,106";
-const std::string saveButton = "258,18";
-
-std::string row (int index) { return "380," + std::to_string (49 + 24 * index); }
 
 std::string presetText (double volume)
 {

@@ -3,6 +3,7 @@
 // sequence), as the system hands them to the built plug-ins: the host neither aborts nor crashes, the
 // plug-in runs with its defaults, and nothing appears outside the folders the test made. A
 // well-formed name beside them shows that the same runs do write settings where they may.
+#include "BrowserPlaces.h"
 #include "HostTest.h"
 #include "VirtualDisplay.h"
 
@@ -43,7 +44,6 @@ void PrintTo (const FolderName& folderName, std::ostream* stream)
     *stream << folderName.name;
 }
 
-const std::string browserIcon = "306,18";
 constexpr int designWidth = 602;
 
 // A folder of the test's own, made and removed through its raw bytes: the framework's listing skips

@@ -5,6 +5,7 @@
 // panel's captions from x 15 and its fields from x 112, one 25-pixel row each (soundbank at y 56,
 // tags 81, author 106, description 131), SAVE at (221, 0, 75, 37), the message line across the
 // table's bottom at (296, 411, 305, 30).
+#include "BrowserPlaces.h"
 #include "EditorSessionFixtures.h"
 
 #include <grp.h>
@@ -19,17 +20,7 @@
 namespace
 {
 const std::string rightArrow = "273,19";
-const std::string browserIcon = "306,18";
-const std::string saveButton = "258,18";
-const std::string soundbankFieldEnd = "270,56";
-const std::string authorField = "200,106";
-const std::string reloadButton = "398,456";
-const std::string searchField = "140,178";
-const std::string firstSoundbankChip = "25,249";
 const std::string nameHeader = "380,18";
-
-std::string row (int index) { return "380," + std::to_string (49 + 24 * index); }
-std::string starOfRow (int index) { return "313," + std::to_string (49 + 24 * index); }
 
 const juce::Rectangle<int> nameInTheBar { 40, 8, 220, 22 };
 

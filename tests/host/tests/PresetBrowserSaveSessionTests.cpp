@@ -5,22 +5,14 @@
 // top, the info panel's fields from x 112 (soundbank at y 56, tags 81, author 106), SAVE at
 // (221, 0, 75, 37), the search field at (48, 165, 192, 27), the soundbank chips from (15, 237), the tag
 // chips lower down, and the message line across the table's bottom.
+#include "BrowserPlaces.h"
 #include "EditorSessionFixtures.h"
 
 namespace
 {
-const std::string browserIcon = "306,18";
-const std::string saveButton = "258,18";
-const std::string nameFieldEnd = "200,18";
-const std::string soundbankFieldEnd = "270,56";
-const std::string tagsFieldEnd = "270,81";
-const std::string authorField = "200,106";
-const std::string searchField = "140,178";
 // The chips in the order of their labels: soundbanks Mine, Other, Special; tags Keys, Pads, Rare.
 const std::string specialSoundbankChip = "183,249";
 const std::string rareTagChip = "170,378";
-
-std::string row (int index) { return "380," + std::to_string (49 + 24 * index); }
 
 // Zed (Mine/Pads), Alpha (Other/Keys, its file says soundbank "Special" and tags "Keys Rare") and Beta
 // (Other/Keys): rows 0, 1 and 2 in the scan's order.

@@ -7,6 +7,7 @@
 // at x 112; the search field at (48, 165, 192, 27); the soundbank chips start at (15, 237); SAVE sits
 // at (221, 0, 75, 37) and RELOAD, OPEN FOLDER... and CLOSE along the bottom at y 441, from x 358,
 // 420 and 533, CLOSE ending at 584 where the window's resize corner begins.
+#include "BrowserPlaces.h"
 #include "EditorSessionFixtures.h"
 
 #include <sys/stat.h>
@@ -18,22 +19,12 @@ namespace
 {
 const std::string rightArrow = "273,19";
 const std::string presetBar = "150,19";
-const std::string browserIcon = "306,18";
 const std::string saveIcon = "336,18";
-const std::string searchField = "140,178";
-const std::string firstSoundbankChip = "25,249";
-const std::string authorField = "200,106";
-const std::string saveButton = "258,18";
-const std::string reloadButton = "398,456";
-const std::string closeButton = "550,452";
 
 // JUCE's own save dialog (the desktop has no native one under Xvfb) is 600 x 500, centred on the
 // 1280 x 1024 screen at (340, 262), with its file name field along its bottom edge. The editor
 // window sits at the screen's top-left corner, so editor places are screen places.
 const std::string dialogFileNameField = "600,699";
-
-std::string row (int index) { return "380," + std::to_string (49 + 24 * index); }
-std::string starOfRow (int index) { return "313," + std::to_string (49 + 24 * index); }
 
 class PresetBrowserSessionTest : public PresetBarSessionTest
 {
@@ -235,7 +226,6 @@ protected:
 };
 
 const std::string nameHeader = "380,18";
-const std::string nameFieldEnd = "200,18";
 const std::string scaleDownButton = "310,456";
 const std::string scaleUpButton = "338,456";
 const std::string openFolderButton = "480,456";
