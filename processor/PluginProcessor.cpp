@@ -134,7 +134,8 @@ void ZylAudioProcessor::applyControllerChange (int controller, int value)
         {
             const juce::ScopedLock lock (midiMapLock);
 
-            if (! midiMap.contains (controller) || midiMap[controller] != learnedId)
+            // An absent entry reads as no id, so only a new or changed entry counts.
+            if (midiMap[controller] != learnedId)
             {
                 midiMap.learn (controller, learnedId);
                 learnedSinceReport.store (true);

@@ -86,6 +86,35 @@ class PresetBarSessionTest : public EditorPageTest
 protected:
     juce::File presetFolder() const { return home.getFolder().getChildFile (".orvumark/ZYL-Krin/presets"); }
 
+    juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
+
+    juce::File preset (const char* path) const { return presetFolder().getChildFile (juce::String (path) + ".zylkrin"); }
+
+    // A version-3 preset below the preset folder, its folders made, with the attributes given.
+    void writePreset (const char* path, const juce::String& attributes) const
+    {
+        const auto file = preset (path);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" " + attributes
+                                           + "><midimap/></ZYL-Krin>\n"));
+    }
+
+    juce::String attributeOf (const char* path, const char* name) const
+    {
+        const auto element = juce::parseXML (preset (path));
+        return element == nullptr ? "<unreadable>" : element->getStringAttribute (name, "<none>");
+    }
+
+    // Every preset file's name below the preset folder, sorted.
+    juce::StringArray presetNames() const
+    {
+        juce::StringArray names;
+        for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, true, "*.zylkrin"))
+            names.add (file.getRelativePathFrom (presetFolder()));
+        names.sort (false);
+        return names;
+    }
+
     // A folder of the user's own, whose top level holds A (volume 0.1) and B (volume 0.9); its
     // subfolder keeps the factory presets out.
     void makeOwnPresets()

@@ -67,8 +67,6 @@ protected:
 
     std::string homeBytes() const { return home.getFolder().getFullPathName().toStdString(); }
 
-    juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
-
     // Every shown row of the browser's table draws its star in the star column.
     static int shownRows (const juce::Image& picture)
     {

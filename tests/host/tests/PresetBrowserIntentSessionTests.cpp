@@ -38,32 +38,7 @@ protected:
             writePreset (path, "volume=\"" + juce::String (volume) + "\"");
     }
 
-    juce::File preset (const char* path) const { return presetFolder().getChildFile (juce::String (path) + ".zylkrin"); }
     juce::File favourites() const { return presetFolder().getChildFile ("favorite.txt"); }
-
-    void writePreset (const char* path, const juce::String& attributes)
-    {
-        const auto file = preset (path);
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" " + attributes
-                                           + "><midimap/></ZYL-Krin>\n"));
-    }
-
-    juce::String attributeOf (const char* path, const char* name) const
-    {
-        const auto element = juce::parseXML (preset (path));
-        return element == nullptr ? "<unreadable>" : element->getStringAttribute (name, "<none>");
-    }
-
-    // Every preset file's name below the preset folder, sorted.
-    juce::StringArray presetNames() const
-    {
-        juce::StringArray names;
-        for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, true, "*.zylkrin"))
-            names.add (file.getRelativePathFrom (presetFolder()));
-        names.sort (false);
-        return names;
-    }
 
     std::string favouritesBytes() const
     {
@@ -71,8 +46,6 @@ protected:
         favourites().loadFileAsData (bytes);
         return std::string ((const char*) bytes.getData(), bytes.getSize());
     }
-
-    juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
 
     // A row's ground right of its name: lighter when the row is selected.
     static bool rowIsSelected (const juce::Image& picture, int index)

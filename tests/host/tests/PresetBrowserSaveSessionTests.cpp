@@ -26,33 +26,8 @@ protected:
         for (const auto& [path, attributes] : { std::pair { "Mine/Pads/Zed", "" },
                                                 std::pair { "Other/Keys/Alpha", "soundbank=\"Special\" tags=\"Keys Rare\"" },
                                                 std::pair { "Other/Keys/Beta", "" } })
-        {
-            const auto file = preset (path);
-            ASSERT_TRUE (file.getParentDirectory().createDirectory());
-            ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZYL-Krin version=\"3\" "
-                                               + juce::String (attributes) + "><midimap/></ZYL-Krin>\n"));
-        }
+            writePreset (path, attributes);
     }
-
-    juce::File preset (const char* path) const { return presetFolder().getChildFile (juce::String (path) + ".zylkrin"); }
-
-    juce::String attributeOf (const char* path, const char* name) const
-    {
-        const auto element = juce::parseXML (preset (path));
-        return element == nullptr ? "<unreadable>" : element->getStringAttribute (name, "<none>");
-    }
-
-    // Every preset file's name below the preset folder, sorted.
-    juce::StringArray presetNames() const
-    {
-        juce::StringArray names;
-        for (const auto& file : presetFolder().findChildFiles (juce::File::findFiles, true, "*.zylkrin"))
-            names.add (file.getRelativePathFrom (presetFolder()));
-        names.sort (false);
-        return names;
-    }
-
-    juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
 
     // Rows are counted by their stars, light on the panel's dark ground.
     static int shownRows (const juce::Image& picture)

@@ -46,8 +46,6 @@ protected:
 
     juce::File bankedPreset (const char* path) const { return presetFolder().getChildFile (juce::String (path) + ".zylkrin"); }
 
-    juce::Image snapshot (const char* name) const { return juce::ImageFileFormat::loadFrom (files.file (name)); }
-
     // Pixels of text: the bar's and the table's texts are light on dark grounds.
     static int brightPixels (const juce::Image& picture)
     {
