@@ -86,7 +86,7 @@ protected:
         return { (const char*) bytes.getData(), bytes.getSize() };
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zylkrin-favourites", "");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zylkrin-favourites-" + juce::Uuid().toString());
     juce::File file = folder.getChildFile ("favorite.txt");
 };
 } // namespace
@@ -167,7 +167,7 @@ TEST_F (FavoritesFileOnDisk, AMissingFileIsCreatedAndAnUnchangedOneNotWritten)
 // link stays, also when it leads out of the folder; a link that names no file yet gets it made.
 TEST_F (FavoritesFileOnDisk, ALinkIsFollowedAndKept)
 {
-    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zylkrin-shared", "");
+    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("zylkrin-shared-" + juce::Uuid().toString());
     ASSERT_TRUE (outside.createDirectory());
 
     for (const auto& original : { folder.getChildFile ("shared/favs.txt"), outside.getChildFile ("favs.txt"), outside.getChildFile ("new.txt") })
