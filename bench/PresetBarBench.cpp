@@ -77,9 +77,10 @@ void BM_PresetArrowStep (benchmark::State& state)
         processor.setProgramFullPath (tree().middle);
         state.ResumeTiming();
 
-        const auto next = PresetFolderTree::presetAfter (processor.getDefaultPresetDirectory(),
-                                                         processor.getProgramFullPath(), 1, presetFileNameExtension,
-                                                         true);
+        const auto next = PresetFolderTree::presetsOnward (processor.getDefaultPresetDirectory(),
+                                                           processor.getProgramFullPath(), 1, presetFileNameExtension,
+                                                           true)
+                              .getFirst();
         processor.loadPreset (next.getFullPathName());
     }
 }

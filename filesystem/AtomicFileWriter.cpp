@@ -3,6 +3,8 @@
 
 #include "filesystem/LinkedFile.h"
 
+#include <sys/stat.h>
+
 bool AtomicFileWriter::replaceFileText (const juce::File& target, const juce::String& text, const char* lineFeed)
 {
     // The target is replaced only once the text is written: File::replaceWithText would try it also
@@ -16,14 +18,21 @@ bool AtomicFileWriter::replaceFileBytes (const juce::File& target, const void* d
     // bytes and, like replaceWithText, asserts after a failed write (a preset folder that has gone);
     // File::create would make the missing folders again.
     return replaceWith (target,
-                        [&] (const juce::File& temporary)
-                        {
+                        [&] (const juce::File& temporary) {
                             juce::FileOutputStream stream (temporary);
                             const bool written = stream.openedOk() && stream.write (data, numBytes);
                             stream.flush();
                             return written && stream.getStatus().wasOk();
                         });
 }
+
+bool AtomicFileWriter::isMarkedReadOnly (const juce::File& file)
+{
+    struct stat info = {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool AtomicFileWriter::mayReplace (const juce::File& file) { return ! isMarkedReadOnly (file) && file.hasWriteAccess(); }
 
 juce::File AtomicFileWriter::temporaryFileFor (const juce::File& target)
 {

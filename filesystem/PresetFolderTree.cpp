@@ -312,13 +312,6 @@ juce::File PresetFolderTree::firstFileNamed (const juce::File& top, const juce::
     return first;
 }
 
-juce::File PresetFolderTree::presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
-                                          const juce::String& extension, bool recursive)
-{
-    const auto onward = presetsOnward (folderPath, currentPath, step, extension, recursive);
-    return onward.isEmpty() ? juce::File() : onward.getFirst();
-}
-
 juce::Array<juce::File> PresetFolderTree::presetsOnward (const juce::String& folderPath, const juce::String& currentPath,
                                                          int step, const juce::String& extension, bool recursive)
 {

@@ -131,15 +131,11 @@ public:
     // Every preset file below the folder, at any depth, sorted.
     static juce::Array<juce::File> allPresetFilesBelow (const juce::File& folder, const juce::String& extension);
 
-    // The preset file that lies step places after the current one (its path compared ignoring case) in
-    // the sorted list of the folder's presets, searched at any depth when recursive is set. With no
-    // current preset in the list it counts from just before the first file. Nothing (File()) when the
-    // place lies outside the list: there is no wrap-around.
-    static juce::File presetAfter (const juce::String& folderPath, const juce::String& currentPath, int step,
-                                   const juce::String& extension, bool recursive);
-
-    // The preset files from the one presetAfter gives on to the end of the list in the step's
-    // direction, in that order: where that one cannot be loaded, the next one on is the one to try.
+    // The preset files from the one that lies step places after the current one (its path compared
+    // ignoring case) on to the end of the sorted list of the folder's presets, searched at any depth
+    // when recursive is set, in the step's direction: where the first cannot be loaded, the next one
+    // on is the one to try. With no current preset in the list it counts from just before the first
+    // file. Empty when the first place lies outside the list: there is no wrap-around.
     static juce::Array<juce::File> presetsOnward (const juce::String& folderPath, const juce::String& currentPath,
                                                   int step, const juce::String& extension, bool recursive);
 

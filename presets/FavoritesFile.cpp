@@ -156,7 +156,7 @@ juce::String FavoritesFile::update (const juce::File& file, const Change& change
         return {};
 
     // The user's mark keeps the file as it is, as it keeps a preset file.
-    if (file.exists() && ! PresetFileChanges::mayWrite (file))
+    if (file.exists() && ! AtomicFileWriter::mayReplace (file))
         return "is read-only";
 
     if (! AtomicFileWriter::replaceFileBytes (file, edited.data(), edited.size()))
@@ -178,7 +178,7 @@ juce::String FavoritesFile::whyNotWritten (const juce::File& file)
     if (! folder.isDirectory())
         return "is in a folder that no longer exists";
 
-    if (PresetFileChanges::isMarkedReadOnly (folder) || ! folder.hasWriteAccess())
+    if (AtomicFileWriter::isMarkedReadOnly (folder) || ! folder.hasWriteAccess())
         return "is in a read-only folder";
 
     return "could not be written";

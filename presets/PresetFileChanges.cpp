@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "presets/PresetFileChanges.h"
 
+#include "filesystem/AtomicFileWriter.h"
 #include "filesystem/LinkedFile.h"
 #include "processor/PresetFileFormat.h"
 #include "processor/ZylConstants.h"
 
 #include <climits>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 bool PresetFileChanges::isExistingFile (const juce::String& path)
@@ -80,20 +80,6 @@ std::vector<PresetFileChanges::Attribute> PresetFileChanges::editedAttributes (c
     return attributes;
 }
 
-bool PresetFileChanges::isMarkedReadOnly (const juce::File& file)
-{
-    struct stat info
-    {
-    };
-
-    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool PresetFileChanges::mayWrite (const juce::File& presetFile)
-{
-    return ! isMarkedReadOnly (presetFile) && presetFile.hasWriteAccess();
-}
-
 juce::String PresetFileChanges::whyNotRead (const juce::File& presetFile)
 {
     if (! isExistingFile (presetFile.getFullPathName()))
@@ -113,7 +99,7 @@ juce::String PresetFileChanges::whyNotWritten (const juce::File& presetFile)
     if (! isExistingFile (presetFile.getFullPathName()))
         return "it no longer exists";
 
-    if (! mayWrite (presetFile))
+    if (! AtomicFileWriter::mayReplace (presetFile))
         return "it is read-only";
 
     if (! LinkedFile::endOfLinks (presetFile))
@@ -129,7 +115,7 @@ bool PresetFileChanges::writeAttributes (const juce::File& presetFile, const std
 {
     // The file is replaced through a temporary one, which a folder the user may write to allows
     // even for a file marked read-only: the mark is the user's word that it stays as it is.
-    if (! mayWrite (presetFile))
+    if (! AtomicFileWriter::mayReplace (presetFile))
         return false;
 
     const auto element = PresetFileFormat::readFile (presetFile);

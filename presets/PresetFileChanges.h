@@ -49,13 +49,6 @@ public:
     // Why writeAttributes left this file alone, in a few words for the user.
     static juce::String whyNotWritten (const juce::File& presetFile);
 
-    // No one may write the file: the user has marked it read-only. Also true for root, who could
-    // replace it anyway.
-    static bool isMarkedReadOnly (const juce::File& file);
-
-    // Neither the user's mark nor the file's permissions keep this process from replacing it.
-    static bool mayWrite (const juce::File& presetFile);
-
     // Commas and semicolons separate like blanks; repeats (ignoring case) and empty pieces go, and the
     // tags are joined by single blanks.
     static juce::String normaliseTags (const juce::String& typedTags);

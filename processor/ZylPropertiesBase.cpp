@@ -10,7 +10,6 @@
 #include "BinaryData.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -122,7 +121,8 @@ void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& va
 
         const auto file = settingsOptions.getDefaultFile();
 
-        if (! mayBeWritten (file))
+        // The owner's mark keeps the file as it is, as it keeps a preset file.
+        if (! AtomicFileWriter::mayReplace (file))
             return;
 
         const auto text = settingsTextWith (file, settings->getAllProperties(), key, value);
@@ -139,18 +139,6 @@ void ZylPropertiesBase::storeValue (const juce::String& key, const juce::var& va
         if (AtomicFileWriter::replaceFileBytes (file, bytes, numBytes))
             settings->reload();
     }
-}
-
-bool ZylPropertiesBase::mayBeWritten (const juce::File& settingsFile)
-{
-    // A write replaces the file through a temporary one, which the folder allows even for a file
-    // marked read-only: the mark is the owner's word that it stays as it is (also for root).
-    struct stat status = {};
-
-    if (stat (settingsFile.getFullPathName().toRawUTF8(), &status) != 0)
-        return true;
-
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access (settingsFile.getFullPathName().toRawUTF8(), W_OK) == 0;
 }
 
 juce::String ZylPropertiesBase::settingsTextWith (const juce::File& settingsFile, const juce::StringPairArray& read,

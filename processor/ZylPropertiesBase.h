@@ -53,7 +53,6 @@ private:
     static juce::PropertiesFile::Options makeSettingsOptions();
     juce::PropertiesFile* openSettings();
     static bool mayBeRead (const juce::File& settingsFile);
-    static bool mayBeWritten (const juce::File& settingsFile);
     // The settings file's text with the value under key: the file's other entries as it holds them, or
     // (when it holds no XML) the entries read from it.
     static juce::String settingsTextWith (const juce::File& settingsFile, const juce::StringPairArray& read,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of the browser's SAVE: renaming a preset without ever deleting or overwriting a file,
 // the attributes written for the edited fields, and the tags as the user typed them.
+#include "filesystem/AtomicFileWriter.h"
 #include "filesystem/LinkedFile.h"
 #include "presets/PresetFileChanges.h"
 #include "tests/unit/RefusedPresetNames.h"
@@ -229,7 +230,7 @@ TEST (PresetMetadata, LeavesAFileMarkedReadOnlyUntouchedAndSaysWhy)
     EXPECT_FALSE (PresetFileChanges::writeAttributes (presets.pad(), { { "author", "New" } }));
 
     EXPECT_EQ (presets.pad().loadFileAsString(), presetText);
-    EXPECT_FALSE (presets.pad().hasWriteAccess() && ! PresetFileChanges::isMarkedReadOnly (presets.pad()));
+    EXPECT_FALSE (presets.pad().hasWriteAccess() && ! AtomicFileWriter::isMarkedReadOnly (presets.pad()));
     EXPECT_EQ (PresetFileChanges::whyNotWritten (presets.pad()), "it is read-only");
     presets.pad().setReadOnly (false);
 }
